@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing, through sudo when not root.
+# Sourced by run.sh and test.sh: ensure_packages pkg...
+ensure_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "Tidemere needs these Debian packages: ${missing[*]}" >&2
+      echo "Run as root, or install them with: apt-get install ${missing[*]}" >&2
+      return 1
+    fi
+  fi
+  if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+     ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+    echo "Could not install: ${missing[*]}" >&2
+    echo "Install them by hand with: apt-get install ${missing[*]}" >&2
+    return 1
+  fi
+}
+
+# What a build needs; the window also needs SDL2.
+BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev)
+APP_PACKAGES=(libsdl2-dev)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -1,0 +1,43 @@
+// state = state * 1103515245 + 12345 (mod 2^32); a draw is bits 16 to 30.
+// The stream starts at 1 and is never reseeded: seeding only discards draws.
+#include "kit/K_randomizer.h"
+
+#include <cmath>
+
+namespace {
+
+uint32_t random_state = 1;
+
+constexpr float RANDOM_DIVISOR = 32756.0f;
+constexpr double FULL_TURN = 6.2831852;
+
+}  // namespace
+
+int K_random_integer() {
+  random_state = random_state * 1103515245u + 12345u;
+  return static_cast<int>((random_state >> 16) & 0x7FFFu);
+}
+
+void K_reset_randomizer() { random_state = 1; }
+
+uint32_t K_get_random_state() { return random_state; }
+
+void K_initialize_randomizer(uint32_t seed) {
+  const uint32_t discards = (seed % 10000u) / 10u;
+  for (uint32_t i = 0; i < discards; i++) K_random_integer();
+}
+
+float K_random() {
+  return static_cast<float>(K_random_integer() % 32756) / RANDOM_DIVISOR;
+}
+
+float K_random_angle() { return static_cast<float>(K_random() * 360.0 - 180.0); }
+
+int K_chance(double probability) { return K_random() < probability ? 1 : 0; }
+
+void K_get_random_location_in_disk(double x_center, double y_center, double radius, double* x, double* y) {
+  const float angle = static_cast<float>(K_random() * FULL_TURN);
+  const float distance = static_cast<float>(std::sqrt(K_random()) * radius);
+  *x = x_center + distance * std::sin(angle);
+  *y = y_center + distance * std::cos(angle);
+}

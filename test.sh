@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds Tidemere and runs every test: a normal build, the unit tests shuffled
+# and repeated, a sanitizer build, and the fuzz target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${APP_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+
+jobs=$(nproc)
+configure_and_build() { # folder, cmake options...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+echo "== normal build"
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+(cd build && ctest --output-on-failure -j "$jobs")
+echo "== unit tests shuffled and repeated"
+(cd build/test_work && ../unit_tests --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTIDEMERE_SANITIZE=ON -DTIDEMERE_BENCH=OFF -DTIDEMERE_APP=OFF
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+
+if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
+  echo "== fuzz targets (clang, bounded time)"
+  CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDEMERE_FUZZ=ON \
+    -DTIDEMERE_SANITIZE=ON -DTIDEMERE_BENCH=OFF -DTIDEMERE_APP=OFF
+  for target in fuzz/*_fuzz.cpp; do
+    name=$(basename "$target" .cpp)
+    corpus=fuzz/corpus/${name%_fuzz}
+    work=build-fuzz/corpus-$name
+    rm -rf "$work"; mkdir -p "$work"
+    [ -d "$corpus" ] && cp "$corpus"/* "$work"/ 2>/dev/null || true
+    (cd build-fuzz && "./$name" -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 "corpus-$name" 2>&1 | tail -n 12)
+  done
+fi
+echo "All tests passed."
