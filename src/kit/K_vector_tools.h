@@ -12,6 +12,16 @@ struct vector_3D_type {
   double z;
 };
 
+// An axis-aligned rectangle: the pool's edge, the microscope's view.
+struct rectangle_type {
+  float width;
+  float height;
+  float left;
+  float bottom;
+  float right;
+  float top;
+};
+
 void K_clear_2D(vector_2D_type* v);
 void K_set_2D(vector_2D_type* v, double x, double y);  // stored as floats
 double K_magnitude_2D(vector_2D_type v);
