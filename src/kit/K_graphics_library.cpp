@@ -1,0 +1,432 @@
+// The drawing library. Invariants: `view` stays within 0 .. MAX_WORLD_VIEWS-1
+// (fatal assertion otherwise); a colour entry's drawn pixel is fixed by its
+// first mapcolor and never changes until gexit; every world coordinate
+// reaches the raster layer through K_raster_coordinate, so no conversion is
+// undefined and nothing is written outside the back buffer. The buffer is
+// only reallocated by K_set_up_back_buffer (start-up and resize), never per frame.
+#include "kit/K_graphics_library.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kit/K_assert.h"
+#include "kit/K_characters.h"
+#include "kit/K_math_tools.h"
+#include "kit/K_raster.h"
+
+namespace {
+
+struct world_view_type {
+  float left, right, bottom, top;
+  float width, height;
+  float one_over_width, one_over_height;
+};
+
+struct size_type {
+  float x;                    // width in pixels
+  float y;                    // height in pixels
+  float x_over_aspect_ratio;  // equals the height
+};
+
+struct window_type {
+  size_type size;
+  float aspect_ratio;  // width / height
+};
+
+// Everything below is reset by initialize_K_graphics_library; ginit's
+// one-time part sets the drawing state again.
+struct graphics_state_type {
+  world_view_type world_view[MAX_WORLD_VIEWS];
+  int view;
+  window_type window;
+  int colormap[K_NUM_COLORS][3];
+  uint16_t pen[K_NUM_COLORS];  // the pixel each entry draws with (pen and brush alike)
+  int pen_initialized[K_NUM_COLORS];
+  uint16_t current_pen;
+  float line_width;
+  vector_2D_type graphics_cursor;   // pixel of the last primitive's end point
+  K_raster_point_type current_point;  // where the next thin line starts
+  float x_char, y_char;
+  float text_size;
+  uint32_t wave_clock;
+  character_type character[K_NUM_CHARACTERS];
+  float circle_x[CIRCLE_POINTS];
+  float circle_y[CIRCLE_POINTS];
+  K_raster_point_type polygon_point[MAX_POLYGON_POINTS];
+  int initialized_already;
+  bool buffer_is_target;
+};
+
+graphics_state_type g;
+std::vector<uint16_t> back_buffer;  // buffer_width * buffer_height pixels, rows packed
+int buffer_width = 0;
+int buffer_height = 0;
+K_presenter_type presenter = nullptr;
+
+K_raster_image_type target() {
+  if (!g.buffer_is_target || back_buffer.empty()) return {nullptr, 0, 0, 0};
+  return {back_buffer.data(), buffer_width, buffer_height, buffer_width};
+}
+
+uint16_t rgb555(int red, int green, int blue) {
+  // Each channel modulo 256, then its top five bits.
+  const int r = (red & 0xFF) >> 3;
+  const int gr = (green & 0xFF) >> 3;
+  const int b = (blue & 0xFF) >> 3;
+  return static_cast<uint16_t>((r << 10) | (gr << 5) | b);
+}
+
+float pixel_x(double x) {
+  const world_view_type& v = g.world_view[g.view];
+  return (static_cast<float>(x) - v.left) * v.one_over_width * g.window.size.x_over_aspect_ratio;
+}
+
+float pixel_y(double y) {
+  const world_view_type& v = g.world_view[g.view];
+  return (1.0f - (static_cast<float>(y) - v.bottom) * v.one_over_height) * g.window.size.y;
+}
+
+K_raster_point_type pixel_of(double x, double y) {
+  return {K_raster_coordinate(pixel_x(x)), K_raster_coordinate(pixel_y(y))};
+}
+
+void line_to(K_raster_point_type end) {
+  K_raster_line(target(), g.current_point.x, g.current_point.y, end.x, end.y, g.current_pen);
+  g.current_point = end;
+}
+
+// Integer part of v, kept defined for huge or non-finite line widths.
+int64_t truncate_width(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int64_t>(std::clamp(v, -1e9, 1e9));
+}
+
+void draw_glyph(int c, int* x, int y, int dx, int dy) {
+  if (c < 0 || c >= K_NUM_CHARACTERS) return;
+  const character_type& glyph = g.character[c];
+  const K_raster_image_type image = target();
+  for (int i = 0; i < glyph.num && i < MAX_CHARACTER_POINTS; i++) {
+    const K_raster_point_type point{*x + glyph.x[i] + dx, y + glyph.y[i] + dy};
+    if (glyph.d[i]) {
+      K_raster_line(image, g.current_point.x, g.current_point.y, point.x, point.y, g.current_pen);
+    }
+    g.current_point = point;
+  }
+  *x += glyph.k;
+}
+
+K_raster_point_type text_origin() {
+  // The pixel of the text position, clamped so that advancing the pen stays defined.
+  return pixel_of(g.x_char, g.y_char);
+}
+
+}  // namespace
+
+void initialize_K_graphics_library() {
+  g = {};
+  back_buffer.clear();
+  back_buffer.shrink_to_fit();
+  buffer_width = 0;
+  buffer_height = 0;
+  presenter = nullptr;
+}
+
+K_presenter_type K_set_presenter(K_presenter_type new_presenter) {
+  const K_presenter_type previous = presenter;
+  presenter = new_presenter;
+  return previous;
+}
+
+K_back_buffer_type K_get_back_buffer() {
+  if (back_buffer.empty()) return {nullptr, 0, 0, 0};
+  return {back_buffer.data(), buffer_width, buffer_height, buffer_width * static_cast<int>(sizeof(uint16_t))};
+}
+
+void ginit(const K_window_type& window) {
+  if (!g.initialized_already) {
+    g.wave_clock = 0;
+    K_set_up_back_buffer(window);
+    for (int i = 0; i < CIRCLE_POINTS; i++) {
+      g.circle_x[i] = static_cast<float>(std::sin(i * 0.0625 * 6.2831852));
+      g.circle_y[i] = static_cast<float>(std::cos(i * 0.0625 * 6.2831852));
+    }
+    // The order matters: the second grey ramp passes over entry 44 again, so
+    // its stored triple ends grey 0 while it still draws lavender.
+    mapcolor(0, 0, 0, 0);
+    mapcolor(1, 255, 255, 255);
+    mapcolor(2, 255, 0, 0);
+    mapcolor(3, 0, 255, 0);
+    mapcolor(4, 0, 0, 255);
+    mapcolor(5, 0, 255, 255);
+    mapcolor(6, 255, 0, 255);
+    mapcolor(7, 255, 255, 0);
+    mapcolor(23, 255, 150, 0);
+    mapcolor(24, 180, 50, 230);
+    mapcolor(25, 100, 60, 40);
+    mapcolor(26, 170, 150, 120);
+    mapcolor(27, 50, 80, 100);
+    mapcolor(28, 40, 60, 70);
+    mapcolor(29, 50, 120, 140);
+    mapcolor(30, 70, 140, 160);
+    mapcolor(31, 180, 180, 255);
+    mapcolor(32, 180, 200, 255);
+    mapcolor(33, 60, 100, 120);
+    mapcolor(34, 50, 100, 10);
+    mapcolor(35, 100, 255, 50);
+    mapcolor(36, 190, 170, 70);
+    mapcolor(37, 255, 170, 170);
+    mapcolor(44, 180, 160, 210);
+    mapcolor(8, 200, 60, 60);
+    mapcolor(9, 200, 140, 60);
+    mapcolor(10, 200, 200, 60);
+    mapcolor(11, 60, 200, 60);
+    mapcolor(12, 100, 140, 255);
+    mapcolor(13, 140, 100, 240);
+    mapcolor(38, 200, 100, 100);
+    mapcolor(39, 200, 150, 100);
+    mapcolor(40, 200, 200, 100);
+    mapcolor(41, 100, 200, 100);
+    mapcolor(42, 100, 150, 200);
+    mapcolor(43, 150, 100, 200);
+    for (int i = 14; i <= 22; i++) {
+      const int grey = static_cast<int>((i - 14) * 0.125 * 255);
+      mapcolor(i, grey, grey, grey);
+    }
+    for (int i = 44; i < K_NUM_COLORS; i++) {
+      const int grey = (i - 44) * 255 / 211;
+      mapcolor(i, grey, grey, grey);
+    }
+    K_initialize_math_tools();
+    initialize_K_characters(g.character);
+    color(0);
+    g.view = 0;
+    g.line_width = 0.0f;
+    g.text_size = 10.0f;
+    g.graphics_cursor = {0.0f, 0.0f};
+    g.initialized_already = 1;
+  }
+  g.buffer_is_target = true;
+  set_window_size(window.width, window.height);
+  ortho2(0.0, window.width, 0.0, window.height);
+}
+
+void K_set_up_back_buffer(const K_window_type& window) {
+  buffer_width = std::max(window.width, 0);
+  buffer_height = std::max(window.height, 0);
+  back_buffer.assign(static_cast<size_t>(buffer_width) * static_cast<size_t>(buffer_height), 0);
+}
+
+void resize_viewport(const K_window_type& window) {
+  set_window_size(window.width, window.height);
+  g.buffer_is_target = true;
+}
+
+void set_window_size(int width, int height) {
+  g.window.size.x = static_cast<float>(width);
+  g.window.size.y = static_cast<float>(height);
+  g.window.aspect_ratio = g.window.size.x / g.window.size.y;
+  g.window.size.x_over_aspect_ratio = g.window.size.x / g.window.aspect_ratio;
+}
+
+void get_graphics_window_size(int* width, int* height) {
+  *width = K_raster_coordinate(g.window.size.x);
+  *height = K_raster_coordinate(g.window.size.y);
+}
+
+void swapbuffers(const K_window_type& window) {
+  (void)window;  // the host's presenter knows its window
+  if (presenter != nullptr) presenter(K_get_back_buffer());
+}
+
+void gexit() {
+  for (int i = 0; i < K_NUM_COLORS; i++) {
+    g.pen[i] = 0;
+    g.pen_initialized[i] = 0;
+  }
+}
+
+void mapcolor(int index, int red, int green, int blue) {
+  K_ASSERT(index >= 0);
+  K_ASSERT(index <= 255);
+  g.colormap[index][0] = red;
+  g.colormap[index][1] = green;
+  g.colormap[index][2] = blue;
+  if (!g.pen_initialized[index]) {
+    g.pen[index] = rgb555(red, green, blue);
+    g.pen_initialized[index] = 1;
+  }
+}
+
+void color(int index) {
+  K_ASSERT(index >= 0);
+  K_ASSERT(index <= 255);
+  g.current_pen = g.pen[index];
+}
+
+void K_get_colormap_entry(int index, int* red, int* green, int* blue) {
+  K_ASSERT(index >= 0);
+  K_ASSERT(index <= 255);
+  *red = g.colormap[index][0];
+  *green = g.colormap[index][1];
+  *blue = g.colormap[index][2];
+}
+
+uint16_t K_color_pixel(int index) {
+  K_ASSERT(index >= 0);
+  K_ASSERT(index <= 255);
+  return g.pen[index];
+}
+
+void ortho2(double left, double right, double bottom, double top) {
+  world_view_type& v = g.world_view[g.view];
+  v.left = static_cast<float>(left);
+  v.right = static_cast<float>(right);
+  v.bottom = static_cast<float>(bottom);
+  v.top = static_cast<float>(top);
+  v.width = v.right - v.left;
+  v.height = v.top - v.bottom;
+  v.one_over_width = 1.0f / v.width;
+  v.one_over_height = 1.0f / v.height;
+}
+
+void pushmatrix() {
+  K_ASSERT_TEXT(g.view + 1 < MAX_WORLD_VIEWS, "view < MAX_WORLD_VIEWS");
+  g.view++;
+}
+
+void popmatrix() {
+  K_ASSERT_TEXT(g.view - 1 > -1, "view > -1");
+  g.view--;
+}
+
+void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y) {
+  const world_view_type& v = g.world_view[g.view];
+  *world_x = (static_cast<float>(screen_x) / g.window.size.x) * g.window.aspect_ratio * v.width + v.left;
+  *world_y = (1.0f - static_cast<float>(screen_y) / g.window.size.y) * v.height + v.bottom;
+}
+
+void map_world_coordinate_to_screen_coordinate(double world_x, double world_y, int* screen_x, int* screen_y) {
+  const K_raster_point_type p = pixel_of(world_x, world_y);
+  *screen_x = p.x;
+  *screen_y = p.y;
+}
+
+void move2(double x, double y) {
+  const K_raster_point_type p = pixel_of(x, y);
+  g.graphics_cursor = {static_cast<float>(p.x), static_cast<float>(p.y)};
+  g.current_point = p;
+}
+
+void draw2(double x, double y) {
+  const K_raster_point_type end = pixel_of(x, y);
+  if (g.line_width < 2.0f) {
+    line_to(end);
+  } else {
+    const K_raster_point_type start{static_cast<int>(g.graphics_cursor.x), static_cast<int>(g.graphics_cursor.y)};
+    const bool mostly_horizontal = std::llabs(static_cast<int64_t>(end.x) - start.x) >
+                                   std::llabs(static_cast<int64_t>(end.y) - start.y);
+    const double half_width = g.line_width * 0.5;
+    for (int64_t i = truncate_width(-half_width); i < half_width; i++) {
+      const int shift = static_cast<int>(i);
+      const int sx = mostly_horizontal ? 0 : shift;
+      const int sy = mostly_horizontal ? shift : 0;
+      g.current_point = {start.x + sx, start.y + sy};
+      line_to({end.x + sx, end.y + sy});
+    }
+  }
+  g.graphics_cursor = {static_cast<float>(end.x), static_cast<float>(end.y)};
+}
+
+void linewidth(float width) { g.line_width = width; }
+
+void pnt2(double x, double y) {
+  const K_raster_point_type p = pixel_of(x, y);
+  g.current_point = p;
+  line_to({p.x + 1, p.y});
+  g.graphics_cursor = {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
+
+void big_pnt2(double x, double y) {
+  const K_raster_point_type p = pixel_of(x, y);
+  g.current_point = p;
+  line_to({p.x + 1, p.y});
+  line_to({p.x + 1, p.y + 1});
+  line_to({p.x, p.y + 1});
+  line_to(p);
+  g.graphics_cursor = {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
+
+void circ(double x, double y, double radius) {
+  move2(x + radius * g.circle_x[0], y + radius * g.circle_y[0]);
+  for (int i = 1; i < CIRCLE_POINTS; i++) draw2(x + radius * g.circle_x[i], y + radius * g.circle_y[i]);
+  draw2(x + radius * g.circle_x[0], y + radius * g.circle_y[0]);
+}
+
+void circf(double x, double y, double radius) {
+  const K_raster_point_type a = pixel_of(x - radius, y - radius);
+  const K_raster_point_type b = pixel_of(x + radius, y + radius);
+  K_raster_ellipse(target(), a.x, a.y, b.x, b.y, g.current_pen, g.current_pen);
+}
+
+void rect(double x1, double y1, double x2, double y2) {
+  move2(x1, y1);
+  draw2(x2, y1);
+  draw2(x2, y2);
+  draw2(x1, y2);
+  draw2(x1, y1);
+}
+
+void rectf(double x1, double y1, double x2, double y2) {
+  const K_raster_point_type a = pixel_of(x1, y1);
+  const K_raster_point_type b = pixel_of(x2, y2);
+  K_raster_fill_rectangle(target(), a.x, a.y, b.x, b.y, g.current_pen);
+}
+
+void polygon(const vector_2D_type* points, int n) {
+  K_ASSERT(n <= MAX_POLYGON_POINTS);
+  if (n < 1) return;
+  for (int i = 0; i < n; i++) g.polygon_point[i] = pixel_of(points[i].x, points[i].y);
+  K_raster_polygon(target(), g.polygon_point, n, g.current_pen, g.current_pen);
+}
+
+void clear() {
+  K_raster_fill_rectangle(target(), 0, 0, K_raster_coordinate(g.window.size.x), K_raster_coordinate(g.window.size.y),
+                          g.current_pen);
+}
+
+void cmov2(double x, double y) {
+  g.x_char = static_cast<float>(x);
+  g.y_char = static_cast<float>(y);
+}
+
+void char_size(double size) { g.text_size = static_cast<float>(size); }
+
+void charstr(const char* string) {
+  const K_raster_point_type origin = text_origin();
+  int x = origin.x;
+  for (const char* s = string; *s != '\0'; s++) show_K_character(*s, &x, origin.y);
+}
+
+void wavy_charstr(const char* string, float amplitude, float frequency) {
+  const K_raster_point_type origin = text_origin();
+  int x = origin.x;
+  for (const char* s = string; *s != '\0'; s++) show_wavy_K_character(*s, &x, origin.y, frequency, amplitude);
+}
+
+void show_K_character(int c, int* x, int y) { draw_glyph(c, x, y, 0, 0); }
+
+void show_wavy_K_character(int c, int* x, int y, float frequency, float amplitude) {
+  if (c < 0 || c >= K_NUM_CHARACTERS) return;
+  g.wave_clock += 1;
+  const double r = (static_cast<double>(*x) * 6.0 + g.wave_clock + static_cast<double>(y) * 5.0) * frequency;
+  const double s = K_fast_sine(r);
+  const int dx = K_raster_coordinate(s * amplitude * 0.5);
+  const int dy = K_raster_coordinate(s * amplitude);
+  draw_glyph(c, x, y, dx, dy);
+}
+
+uint32_t K_get_wave_clock() { return g.wave_clock; }
+float K_get_text_size() { return g.text_size; }
+vector_2D_type K_get_graphics_cursor() { return g.graphics_cursor; }
+int K_get_view_depth() { return g.view; }

@@ -1,0 +1,90 @@
+// The immediate-mode 2D drawing library: a 256-entry colour map, a stack of
+// world rectangles, and primitives drawn into an in-memory back buffer of
+// 16-bit RGB555 pixels (0x7C00 red, 0x03E0 green, 0x001F blue). The host puts
+// the buffer on screen through the presenter it installs; tests read it
+// directly.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/K_vector_tools.h"
+
+constexpr int MAX_WORLD_VIEWS = 10;
+constexpr int K_NUM_COLORS = 256;
+constexpr int CIRCLE_POINTS = 16;
+constexpr int MAX_POLYGON_POINTS = 30;
+
+// The platform window as the core sees it: the size of its drawing area in
+// pixels. The host fills it; tests make one without a display.
+struct K_window_type {
+  int width;
+  int height;
+};
+
+// A read-only view of the back buffer: row y starts at
+// pixels + y * pitch / 2. pixels is nullptr before the first buffer exists.
+struct K_back_buffer_type {
+  const uint16_t* pixels;
+  int width;   // pixels
+  int height;  // pixels
+  int pitch;   // bytes per row
+};
+
+// Receives the whole finished frame from swapbuffers (buffer copied to the
+// window's top-left corner). nullptr: swapbuffers shows nothing.
+using K_presenter_type = void (*)(const K_back_buffer_type& buffer);
+K_presenter_type K_set_presenter(K_presenter_type presenter);  // returns the previous one
+K_back_buffer_type K_get_back_buffer();
+
+// Resets every field of the module, including the one-time part of ginit
+// (so the next ginit builds the colour map again) and the presenter.
+void initialize_K_graphics_library();
+
+// Set-up and window.
+void ginit(const K_window_type& window);                 // one-time state, then size and ortho2(0, w, 0, h)
+void K_set_up_back_buffer(const K_window_type& window);  // new buffer of the window's size (contents black)
+void resize_viewport(const K_window_type& window);       // window size; buffer becomes the drawing target
+void set_window_size(int width, int height);             // pixels
+void get_graphics_window_size(int* width, int* height);  // truncated to integers
+void swapbuffers(const K_window_type& window);           // hands the whole buffer to the presenter
+void gexit();                                            // releases pens, brushes and the buffer
+
+// Colours: index 0 to 255 (fatal assertion otherwise).
+void mapcolor(int index, int red, int green, int blue);  // the first setting fixes the drawn colour
+void color(int index);                                   // pen and brush for following primitives
+void K_get_colormap_entry(int index, int* red, int* green, int* blue);  // stored triple
+uint16_t K_color_pixel(int index);  // RGB555 value that entry index draws with (0 if never set)
+
+// Views: a stack of 10 world rectangles; y upward in the world, downward in pixels.
+void ortho2(double left, double right, double bottom, double top);
+void pushmatrix();  // the next level keeps the rectangle last set on it
+void popmatrix();
+void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y);
+void map_world_coordinate_to_screen_coordinate(double world_x, double world_y, int* screen_x, int* screen_y);
+
+// Primitives, in world coordinates of the current view and in the current colour.
+void move2(double x, double y);
+void draw2(double x, double y);  // one-pixel line below width 2, else a bundle of parallel lines
+void linewidth(float width);     // pixels
+void pnt2(double x, double y);   // one pixel
+void big_pnt2(double x, double y);  // a 2 x 2 dot
+void circ(double x, double y, double radius);   // 16-sided outline drawn with draw2
+void circf(double x, double y, double radius);  // filled, outlined ellipse in the pixel box
+void rect(double x1, double y1, double x2, double y2);   // outline with draw2
+void rectf(double x1, double y1, double x2, double y2);  // fill between the corners' pixels
+void polygon(const vector_2D_type* points, int n);       // 1 <= n <= 30, even-odd fill plus outline
+void clear();                                            // fills the whole window
+
+// Text in the stroke font, at its fixed pixel size.
+void cmov2(double x, double y);  // world position where text starts
+void char_size(double size);     // recorded only
+void charstr(const char* string);
+void wavy_charstr(const char* string, float amplitude, float frequency);
+void show_K_character(int c, int* x, int y);  // glyph c with its origin at pixel (x, y); x advances
+void show_wavy_K_character(int c, int* x, int y, float frequency, float amplitude);
+
+// Read-outs of the drawing state, for tests and tools.
+uint32_t K_get_wave_clock();
+float K_get_text_size();
+vector_2D_type K_get_graphics_cursor();  // pixel position of the last primitive's end point
+int K_get_view_depth();                  // 0 to 9
