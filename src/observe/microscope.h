@@ -1,0 +1,75 @@
+// The microscope: the square, zoomable, pannable view of the pool, its damped
+// motion, its autotracking styles and the projection it hands to the drawing
+// library each frame.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/K_vector_tools.h"
+
+enum MicroscopeAutotrackingStyle : int32_t {
+  MicroscopeAutotrackingStyleNull = -1,  // no tracking
+  MicroscopeAutotrackingStyleFittest = 0,    // no tracking behaviour
+  MicroscopeAutotrackingStyleSelected = 1,
+  MicroscopeAutotrackingStyleActivity = 2,
+  MicroscopeAutotrackingStyleMostHungry = 3,
+  MicroscopeAutotrackingStyleMutualLove = 4,
+  MicroscopeAutotrackingStyleMostLoved = 5,  // no tracking behaviour
+  MicroscopeAutotrackingStyleBestLover = 6,
+  MicroscopeAutotrackingStyleLoveTriangle = 7,
+  MicroscopeAutotrackingStyleResources = 8,
+  MicroscopeAutotrackingStyleMostEfficient = 9,
+  MicroscopeAutotrackingStyleNumMicroscopeAutotrackingStyles = 10
+};
+
+constexpr float MIN_MICROSCOPE_SIZE = 200.0f;        // pool units
+constexpr float MAX_MICROSCOPE_SIZE = 8800.0f;       // the pool plus a 10 % margin
+constexpr float INITIAL_MICROSCOPE_SIZE = 8000.0f;
+constexpr int MICROSCOPE_SETTLE_FRAMES = 20;         // frames of recomputation after a change
+
+// The view record; the pool file stores it field by field (the style as one byte).
+struct microscope_type {
+  int timer;                          // frames since the view last changed
+  float size;                         // side of the square view, pool units, 200 to 8800
+  float aspect_ratio;                 // window width / height
+  float zoom_velocity;                // change of size per frame
+  vector_2D_type center;              // pool coordinates
+  vector_2D_type autotracking_focus;  // where tracking steers to
+  vector_2D_type velocity;            // motion of center per frame
+  float left;                         // center -+ size / 2
+  float bottom;
+  float right;
+  float top;
+  MicroscopeAutotrackingStyle autotracking_style;
+};
+
+void initialize_microscope();        // start state; the style is left as it is
+void initialize_microscope_timer();  // timer = 0
+void compute_microscope();           // one frame: tracking, damped motion, constraint, projection
+void adjust_microscope_to_resize();  // reads the drawing window's aspect ratio
+
+// User commands. Each restarts the settle window and turns tracking off.
+void translate_microscope(float x, float y);  // velocity += (x, y) * size * 0.01
+void zoom_microscope(float zoom_amount);      // positive enlarges the view (zooms out)
+void push_microscope_view(int x, int y);      // window pixels of a dragging mouse
+
+void set_global_view_of_microscope(int g);  // non-zero: project the whole pool
+void set_microscope_size(double s);         // clamped to 200..8800, centred on the pool
+void aim_microscope_at_dense_area_of_swimmers(double area_size);
+void aim_microscope_at_best_mate_pursuer(double s);
+
+// Returns, for the group styles, whether such a group was found; otherwise 0.
+int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style);
+MicroscopeAutotrackingStyle microscope_autotracking_style();
+void set_selected_swimmer(int s);  // slot followed by the Selected style, -1 for none
+void set_microscope_focus(const vector_2D_type& p);
+
+vector_2D_type get_microscope_center();
+float get_maximum_microscope_size();  // 8000
+// Writes left, right, bottom, top; width and height are left as they were.
+void get_microscope_view(rectangle_type* rectangle);
+
+// Whole-record copies for the pool file. A restored record brings its own
+// aspect ratio; the projection factors keep the window's until the next resize.
+void get_microscope_data_for_saving_file(microscope_type* microscope_data);
+void set_microscope_data(const microscope_type& microscope_data);
