@@ -1,0 +1,281 @@
+// The button table. Invariants: number_of_buttons <= MAX_BUTTONS; every name
+// is zero-terminated within its 64 characters; after any layout operation
+// right = left + width and top = bottom + height. Drawing leaves the line
+// width at 1.
+#include "kit/K_buttons.h"
+
+#include <cstdio>
+
+#include "kit/K_assert.h"
+#include "kit/K_graphics_library.h"
+
+namespace {
+
+constexpr int DEFAULT_BUTTON_COLOR = 18;
+constexpr int HOVER_BUTTON_COLOR = 19;
+constexpr int DEFAULT_FONT_COLOR = 21;
+constexpr int BLACK = 0;
+constexpr int WHITE = 1;
+constexpr int SHADE_DARK = 17;
+constexpr int SHADE_PRESSED = 19;
+constexpr int SHADE_LIGHT = 20;
+
+// Reset by K_initialize_buttons.
+K_button_type button[MAX_BUTTONS];
+uint16_t number_of_buttons = 0;
+float font_size = 10.0f;
+
+K_button_type& checked_button(uint16_t button_index) {
+  K_ASSERT(button_index < number_of_buttons);
+  return button[button_index];
+}
+
+// The other operations expect an index below MAX_BUTTONS; beyond the table
+// is still stopped rather than read.
+K_button_type& table_button(uint16_t b) {
+  K_ASSERT(b < MAX_BUTTONS);
+  return button[b];
+}
+
+void recompute_edges(K_button_type* b) {
+  b->right = b->left + b->width;
+  b->top = b->bottom + b->height;
+}
+
+void show_framed_button(const K_button_type& b) {
+  const float h = b.height;
+  int fill = b.color_index;
+  if (fill == DEFAULT_BUTTON_COLOR && b.state == BUTTON_CURSOR_OVER) fill = HOVER_BUTTON_COLOR;
+  if (b.style == BUTTON_NORMAL_STYLE) {
+    color(fill);
+    rectf(b.left, b.bottom, b.right, b.top);
+    color(b.font_color_index);
+    char_size(font_size);
+    cmov2(b.left + h * 0.4, b.bottom + h * 0.2);
+    charstr(b.name);
+  }
+  const bool pressed = b.state == BUTTON_CURSOR_PRESSING;
+  linewidth(2.0f);
+  color(pressed ? SHADE_PRESSED : SHADE_DARK);
+  move2(b.left, b.top);
+  draw2(b.left, b.bottom);
+  draw2(b.right, b.bottom);
+  color(pressed ? SHADE_PRESSED : SHADE_LIGHT);
+  move2(b.left, b.top);
+  draw2(b.right, b.top);
+  draw2(b.right, b.bottom);
+  if (!pressed) {
+    color(WHITE);
+    pnt2(b.right - h * 0.1, b.top);
+  }
+  const float m = h * 0.1f;
+  color(BLACK);
+  move2(b.left - m, b.top - m);
+  draw2(b.left - m, b.bottom - m);
+  draw2(b.right - m, b.bottom - m);
+}
+
+void show_inset_button(const K_button_type& b) {
+  const float h = b.height;
+  linewidth(3.0f);
+  color(SHADE_LIGHT);
+  move2(b.left, b.top);
+  draw2(b.left, b.bottom);
+  draw2(b.right, b.bottom);
+  color(DEFAULT_BUTTON_COLOR);
+  move2(b.left + h * 0.2, b.top);
+  draw2(b.right - h * 0.2, b.top);
+  draw2(b.right - h * 0.2, b.bottom);
+}
+
+void show_arrow_figure(const K_button_type& b, float s) {
+  const float w = b.width;
+  const float h = b.height;
+  const float a = w * 0.3f;
+  const float f = w * 0.1f;
+  const float mx = b.left + w * 0.5f;
+  const float my = b.bottom + h * 0.5f;
+  const float left = b.left + s;
+  const float right = b.right + s;
+  const float bottom = b.bottom + s;
+  const float top = b.top + s;
+  const float cx = mx + s;
+  const float cy = my + s;
+  switch (b.style) {
+    case BUTTON_LEFT_ARROW_STYLE:
+      move2(right - f, cy);
+      draw2(left, cy);
+      draw2(left + a, cy + a);
+      move2(left, cy);
+      draw2(left + a, cy - a);
+      break;
+    case BUTTON_RIGHT_ARROW_STYLE:
+      move2(left + f, cy);
+      draw2(right, cy);
+      draw2(right - a, cy + a);
+      move2(right, cy);
+      draw2(right - a, cy - a);
+      break;
+    case BUTTON_UP_ARROW_STYLE:
+      move2(cx, bottom + f);
+      draw2(cx, top);
+      draw2(cx - a, top - a);
+      move2(cx, top);
+      draw2(cx + a, top - a);
+      break;
+    case BUTTON_DOWN_ARROW_STYLE:
+      move2(cx, top - f);
+      draw2(cx, bottom);
+      draw2(cx - a, bottom + a);
+      move2(cx, bottom);
+      draw2(cx + a, bottom + a);
+      break;
+    case BUTTON_IN_ARROW_STYLE:
+      move2(left + f, cy);
+      draw2(right - f, cy);
+      move2(cx, bottom + f);
+      draw2(cx, top - f);
+      break;
+    case BUTTON_OUT_ARROW_STYLE:
+      move2(left + f, cy);
+      draw2(right - f, cy);
+      break;
+    default:
+      break;
+  }
+}
+
+void show_arrow_button(const K_button_type& b) {
+  linewidth(2.0f);
+  if (b.state == BUTTON_CURSOR_PRESSING) {
+    // Pressed: both passes white and one unit down and left, so the shadow is covered.
+    color(WHITE);
+    show_arrow_figure(b, -1.0f);
+    show_arrow_figure(b, -1.0f);
+    return;
+  }
+  color(BLACK);
+  show_arrow_figure(b, -b.width * 0.2f);
+  color(b.state == BUTTON_CURSOR_OVER ? WHITE : SHADE_LIGHT);
+  show_arrow_figure(b, 0.0f);
+}
+
+}  // namespace
+
+void K_initialize_buttons() {
+  font_size = 10.0f;
+  number_of_buttons = 0;
+  for (K_button_type& b : button) {
+    b = {};
+    b.enabled = 0;
+    b.color_index = DEFAULT_BUTTON_COLOR;
+    b.font_color_index = DEFAULT_FONT_COLOR;
+    b.state = BUTTON_NULL_STATE;
+    b.style = BUTTON_NORMAL_STYLE;
+    std::snprintf(b.name, sizeof b.name, "%s", "BUTTON");
+  }
+}
+
+void K_set_number_of_buttons(uint16_t n) {
+  K_ASSERT_TEXT(n <= MAX_BUTTONS, "number_of_buttons <= MAX_BUTTONS");
+  number_of_buttons = n;
+}
+
+void K_set_button_name(uint16_t button_index, const char* name) {
+  std::snprintf(checked_button(button_index).name, BUTTON_NAME_LENGTH, "%s", name);
+}
+
+void K_set_button_width_and_height(uint16_t button_index, float width, float height) {
+  K_button_type& b = checked_button(button_index);
+  b.width = width;
+  b.height = height;
+  recompute_edges(&b);
+}
+
+void K_set_button_left_bottom(uint16_t button_index, float left, float bottom) {
+  K_button_type& b = checked_button(button_index);
+  b.left = left;
+  b.bottom = bottom;
+  recompute_edges(&b);
+}
+
+void K_put_this_button_to_the_right_of_that_button(uint16_t this_button, uint16_t that_button, float spacing) {
+  K_button_type& b = table_button(this_button);
+  const K_button_type& that = table_button(that_button);
+  b.left = that.right + spacing;
+  b.bottom = that.bottom;
+  recompute_edges(&b);
+}
+
+void K_put_this_button_to_the_left_of_that_button(uint16_t this_button, uint16_t that_button, float spacing) {
+  K_button_type& b = table_button(this_button);
+  const K_button_type& that = table_button(that_button);
+  b.left = that.left - that.width - spacing;  // measured with that button's width
+  b.bottom = that.bottom;
+  recompute_edges(&b);
+}
+
+void K_put_this_button_below_that_button(uint16_t this_button, uint16_t that_button, float spacing) {
+  K_button_type& b = table_button(this_button);
+  const K_button_type& that = table_button(that_button);
+  b.bottom = that.bottom - that.height - spacing;  // measured with that button's height
+  b.left = that.left;
+  recompute_edges(&b);
+}
+
+void K_set_button_color(uint16_t b, int color_index) { table_button(b).color_index = color_index; }
+void K_set_button_font_color(uint16_t b, int color_index) { table_button(b).font_color_index = color_index; }
+void K_set_button_font_size(uint16_t /*b*/, float size) { font_size = size; }
+void K_set_button_to_enabled(uint16_t b) { table_button(b).enabled = 1; }
+void K_set_button_to_disabled(uint16_t b) { table_button(b).enabled = 0; }
+int K_button_enabled(uint16_t b) { return table_button(b).enabled; }
+void K_set_button_state(uint16_t b, int state) { table_button(b).state = state; }
+void K_set_button_style(uint16_t b, button_style style) { table_button(b).style = style; }
+float K_button_left(uint16_t b) { return table_button(b).left; }
+float K_button_right(uint16_t b) { return table_button(b).right; }
+float K_button_bottom(uint16_t b) { return table_button(b).bottom; }
+float K_button_top(uint16_t b) { return table_button(b).top; }
+
+vector_2D_type K_button_center(uint16_t b) {
+  const K_button_type& button_record = table_button(b);
+  vector_2D_type center;
+  center.x = (button_record.right - button_record.left) * 0.5f + button_record.left;
+  center.y = (button_record.top - button_record.bottom) * 0.5f + button_record.bottom;
+  return center;
+}
+
+int K_cursor_over_button(uint16_t b, float x, float y) {
+  const K_button_type& r = table_button(b);
+  return (r.left < x && x < r.right && r.bottom < y && y < r.top) ? 1 : 0;
+}
+
+void K_show_buttons() {
+  for (uint16_t i = 0; i < number_of_buttons; i++) {
+    const K_button_type& b = button[i];
+    if (!b.enabled || b.style == BUTTON_INVISIBLE_STYLE) continue;
+    switch (b.style) {
+      case BUTTON_NORMAL_STYLE:
+      case BUTTON_EMPTY_STYLE:
+        show_framed_button(b);
+        break;
+      case BUTTON_INSET_STYLE:
+        show_inset_button(b);
+        break;
+      case BUTTON_UP_ARROW_STYLE:
+      case BUTTON_DOWN_ARROW_STYLE:
+      case BUTTON_LEFT_ARROW_STYLE:
+      case BUTTON_RIGHT_ARROW_STYLE:
+      case BUTTON_IN_ARROW_STYLE:
+      case BUTTON_OUT_ARROW_STYLE:
+        show_arrow_button(b);
+        break;
+      default:
+        break;
+    }
+    linewidth(1.0f);
+  }
+}
+
+uint16_t K_get_number_of_buttons() { return number_of_buttons; }
+void K_get_button(uint16_t b, K_button_type* out) { *out = table_button(b); }
+float K_get_button_font_size() { return font_size; }
