@@ -164,6 +164,9 @@ bool move_grabbed_swimmer_to_pond_location(vector_2D_type location);  // false w
 // Throws the held swimbot with its last drag step; true when one was held. The pixels are not used.
 bool release_grabbed_swimmer(int mouse_x, int mouse_y);
 int get_grabbed_swimmer();  // -1 when nothing is held
+// The same for window pixels, mapped to the pool through the current view.
+int grab_swimmer(int mouse_x, int mouse_y);
+bool move_grabbed_swimmer(int mouse_x, int mouse_y);
 
 // Whole records and single values.
 void get_swimmer_data(int s, swimmer_type* record);
