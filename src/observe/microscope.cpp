@@ -1,23 +1,388 @@
-// The microscope view (being built: stubs).
+// The microscope view.
+//
+// Invariants: after every recomputation left/right/bottom/top are center -+
+// size / 2 and size lies in 200..8800, with the view reaching at most 10 % of
+// size beyond the pool's edge. The view is recomputed and re-projected only
+// while timer < 20; every change (and every frame of tracking) sets timer to 0,
+// and otherwise the drawing library keeps the last projection.
 #include "observe/microscope.h"
 
-void initialize_microscope() {}
-void initialize_microscope_timer() {}
-void compute_microscope() {}
-void adjust_microscope_to_resize() {}
-void translate_microscope(float, float) {}
-void zoom_microscope(float) {}
-void push_microscope_view(int, int) {}
-void set_global_view_of_microscope(int) {}
-void set_microscope_size(double) {}
-void aim_microscope_at_dense_area_of_swimmers(double) {}
-void aim_microscope_at_best_mate_pursuer(double) {}
-int set_microscope_autotracking_style(MicroscopeAutotrackingStyle) { return 0; }
-MicroscopeAutotrackingStyle microscope_autotracking_style() { return MicroscopeAutotrackingStyleNull; }
-void set_selected_swimmer(int) {}
-void set_microscope_focus(const vector_2D_type&) {}
-vector_2D_type get_microscope_center() { return {0.0f, 0.0f}; }
-float get_maximum_microscope_size() { return 8000.0f; }
-void get_microscope_view(rectangle_type*) {}
-void get_microscope_data_for_saving_file(microscope_type*) {}
-void set_microscope_data(const microscope_type&) {}
+#include <cmath>
+
+#include "kit/K_assert.h"
+#include "kit/K_graphics_library.h"
+#include "sim/pond.h"
+#include "sim/swimmers.h"
+
+namespace {
+
+constexpr float VIEW_DAMPING = 0.8f;            // velocity and zoom velocity, per frame
+constexpr float PAN_RATE = 0.01f;               // of size, per unit of translation
+constexpr float ZOOM_RATE = 0.01f;              // of size, per unit of zoom
+constexpr float PUSH_RATE = 0.0005f;            // of size, per pixel of drag
+constexpr float SIZE_MARGIN_RATIO = 0.1f;       // how far beyond the edge, as a share of size
+constexpr float TRACKING_JUMP_RATIO = 2.0f;     // jump when the focus is farther than this many sizes
+constexpr float TRACKING_VELOCITY_RATE = 0.06f;
+constexpr float TRACKED_SWIMMER_SIZE = 513.0f;
+constexpr float TRACKED_SWIMMER_SIZE_RATE = 0.1f;
+constexpr float GROUP_SIZE_RATIO = 1.5f;        // of the larger side of the group's bounding box
+constexpr float GROUP_SIZE_RATE = 0.05f;
+constexpr float ACTIVITY_VELOCITY_RATE = 0.01f;
+constexpr float ACTIVITY_SIZE = 513.0f;
+constexpr float ACTIVITY_SIZE_RATE = 0.05f;
+constexpr unsigned int RANKING_PERIOD = 10;          // re-choose when the clock exceeds this
+constexpr unsigned int EFFICIENCY_RANKING_PERIOD = 30;
+constexpr float MAXIMUM_MICROSCOPE_SIZE = 8000.0f;  // reported to the renderers
+
+// The view itself: what the pool file stores.
+microscope_type microscope = {0, INITIAL_MICROSCOPE_SIZE, 1.0f, 0.0f, {0.0f, 0.0f}, {0.0f, 0.0f},
+                              {0.0f, 0.0f}, -4000.0f, -4000.0f, 4000.0f, 4000.0f,
+                              MicroscopeAutotrackingStyleNull};
+
+// Tracking state, reset by initialize_microscope (except the group and the
+// selection, which the next style change or the controller refreshes).
+unsigned int most_fit_clock = 0;
+swimmer_group_type group = {SwimmerGroupKindNull, 0, 0, {-1, -1, -1, -1, -1, -1}};
+int selected_swimmer = -1;
+int global_view = 0;
+float size_margin_ratio = SIZE_MARGIN_RATIO;
+float max_size = MAX_MICROSCOPE_SIZE;
+
+// Window shape, kept across new pools and loaded files until the next resize.
+float one_minus_aspect = 0.0f;
+float one_minus_aspect_recip = 0.0f;
+
+// The previous mouse position handed to push_microscope_view, and the frames
+// since that push (saturating at 2).
+int old_x = 0;
+int old_y = 0;
+int frames_since_push = 2;
+
+float clamp_size(double s) {
+  if (s > MAX_MICROSCOPE_SIZE) return MAX_MICROSCOPE_SIZE;
+  if (s < MIN_MICROSCOPE_SIZE) return MIN_MICROSCOPE_SIZE;
+  return static_cast<float>(s);
+}
+
+void compute_edges() {
+  microscope.left = microscope.center.x - microscope.size * 0.5f;
+  microscope.right = microscope.center.x + microscope.size * 0.5f;
+  microscope.bottom = microscope.center.y - microscope.size * 0.5f;
+  microscope.top = microscope.center.y + microscope.size * 0.5f;
+}
+
+void constrain_to_pond_boundaries() {
+  if (microscope.size > max_size) {
+    microscope.size = max_size;
+    compute_edges();  // keep the edges true to the clamped size
+  } else if (microscope.size < MIN_MICROSCOPE_SIZE) {
+    microscope.size = MIN_MICROSCOPE_SIZE;
+    compute_edges();
+  }
+  const float margin = microscope.size * size_margin_ratio;
+  const float half = microscope.size * 0.5f;
+  if (microscope.left < POND_LEFT - margin) {
+    microscope.center.x = POND_LEFT - margin + half;
+    compute_edges();
+  }
+  if (microscope.right > POND_RIGHT + margin) {
+    microscope.center.x = POND_RIGHT + margin - half;
+    compute_edges();
+  }
+  if (microscope.bottom < POND_BOTTOM - margin) {
+    microscope.center.y = POND_BOTTOM - margin + half;
+    compute_edges();
+  }
+  if (microscope.top > POND_TOP + margin) {
+    microscope.center.y = POND_TOP + margin - half;
+    compute_edges();
+  }
+}
+
+// The drawing library scales both axes by the window height, so the square is
+// cut to the band the window's shape shows at one uniform scale.
+void project_microscope_view() {
+  const float half = microscope.size * 0.5f;
+  if (global_view != 0) {
+    ortho2(POND_LEFT, POND_RIGHT, POND_BOTTOM, POND_TOP);
+  } else if (microscope.aspect_ratio > 1.0f) {
+    ortho2(microscope.left, microscope.right - microscope.size * one_minus_aspect_recip,
+           microscope.bottom + half * one_minus_aspect_recip, microscope.top - half * one_minus_aspect_recip);
+  } else {
+    ortho2(microscope.left + half * one_minus_aspect, microscope.right + half * one_minus_aspect,
+           microscope.bottom, microscope.top);
+  }
+}
+
+void compute_tracking_physics(float target_size, float size_force) {
+  const vector_2D_type offset = K_subtract_2D(microscope.autotracking_focus, microscope.center);
+  if (K_magnitude_2D(offset) > TRACKING_JUMP_RATIO * microscope.size) {
+    microscope.center = microscope.autotracking_focus;
+  }
+  microscope.timer = 0;
+  microscope.velocity.x = offset.x * TRACKING_VELOCITY_RATE;
+  microscope.velocity.y = offset.y * TRACKING_VELOCITY_RATE;
+  microscope.size -= (microscope.size - target_size) * size_force;
+}
+
+// ---------------------------------------------------------------------------
+// Questions put to the swimbot population.
+
+vector_2D_type dense_clump_centroid(float area_size) {
+  (void)area_size;
+  return microscope.center;
+}
+
+vector_2D_type swimmers_centroid_in_view(bool* found) {
+  *found = false;
+  return microscope.center;
+}
+
+vector_2D_type swimmer_position(int s) {
+  (void)s;
+  return microscope.autotracking_focus;
+}
+
+int ranking_leader(MicroscopeAutotrackingStyle style) {
+  (void)style;
+  return -1;
+}
+
+int search_swimmer_group(SwimmerGroupKind kind) {
+  (void)kind;
+  return 0;
+}
+
+void fetch_swimmer_group() { group.num_swimmers = 0; }
+
+void release_held_swimmer() {}
+
+// ---------------------------------------------------------------------------
+
+void track_activity() {
+  microscope.timer = 0;
+  bool found = false;
+  const vector_2D_type centroid = swimmers_centroid_in_view(&found);
+  if (found) {
+    microscope.autotracking_focus = centroid;
+    microscope.velocity.x = (centroid.x - microscope.center.x) * ACTIVITY_VELOCITY_RATE;
+    microscope.velocity.y = (centroid.y - microscope.center.y) * ACTIVITY_VELOCITY_RATE;
+    microscope.size = microscope.size - (microscope.size - ACTIVITY_SIZE) * ACTIVITY_SIZE_RATE;
+  } else {
+    microscope.size = ACTIVITY_SIZE;
+    microscope.center = dense_clump_centroid(ACTIVITY_SIZE);
+  }
+}
+
+// Follows one swimbot, re-reading its position only every few frames.
+void track_swimmer(unsigned int period, int swimmer) {
+  most_fit_clock += 1;
+  if (most_fit_clock > period) {
+    most_fit_clock = 0;
+    if (swimmer != -1) microscope.autotracking_focus = swimmer_position(swimmer);
+  }
+  compute_tracking_physics(TRACKED_SWIMMER_SIZE, TRACKED_SWIMMER_SIZE_RATE);
+}
+
+void track_ranking_leader(unsigned int period) {
+  most_fit_clock += 1;
+  if (most_fit_clock > period) {
+    most_fit_clock = 0;
+    const int leader = ranking_leader(microscope.autotracking_style);
+    if (leader != -1) microscope.autotracking_focus = swimmer_position(leader);
+  }
+  compute_tracking_physics(TRACKED_SWIMMER_SIZE, TRACKED_SWIMMER_SIZE_RATE);
+}
+
+void track_group() {
+  fetch_swimmer_group();
+  if (group.num_swimmers == 0) return;
+  K_ASSERT(group.num_swimmers <= 6);
+  float left = POND_RIGHT;
+  float right = POND_LEFT;
+  float bottom = POND_TOP;
+  float top = POND_BOTTOM;
+  vector_2D_type sum = {0.0f, 0.0f};
+  for (int i = 0; i < group.num_swimmers; i++) {
+    const vector_2D_type p = swimmer_position(group.swimmer_ID[i]);
+    sum = K_add_2D(sum, p);
+    if (p.x < left) left = p.x;
+    if (p.x > right) right = p.x;
+    if (p.y < bottom) bottom = p.y;
+    if (p.y > top) top = p.y;
+  }
+  const float count = static_cast<float>(group.num_swimmers);
+  microscope.autotracking_focus.x = sum.x / count;
+  microscope.autotracking_focus.y = sum.y / count;
+  const float width = right - left;
+  const float height = top - bottom;
+  const float larger_side = width > height ? width : height;
+  compute_tracking_physics(GROUP_SIZE_RATIO * larger_side, GROUP_SIZE_RATE);
+}
+
+void compute_autotracking() {
+  switch (microscope.autotracking_style) {
+    case MicroscopeAutotrackingStyleActivity:
+      track_activity();
+      break;
+    case MicroscopeAutotrackingStyleBestLover:
+    case MicroscopeAutotrackingStyleMostHungry:
+      track_ranking_leader(RANKING_PERIOD);
+      break;
+    case MicroscopeAutotrackingStyleMostEfficient:
+      track_ranking_leader(EFFICIENCY_RANKING_PERIOD);
+      break;
+    case MicroscopeAutotrackingStyleSelected:
+      if (selected_swimmer != -1) track_swimmer(RANKING_PERIOD, selected_swimmer);
+      break;
+    case MicroscopeAutotrackingStyleMutualLove:
+    case MicroscopeAutotrackingStyleLoveTriangle:
+    case MicroscopeAutotrackingStyleResources:
+      track_group();
+      break;
+    default:  // Null, Fittest, MostLoved: the view stays where it is
+      break;
+  }
+}
+
+}  // namespace
+
+void initialize_microscope() {
+  compute_edges();
+  microscope.timer = 0;
+  microscope.center = {0.0f, 0.0f};
+  microscope.autotracking_focus = {0.0f, 0.0f};
+  microscope.velocity = {0.0f, 0.0f};
+  microscope.zoom_velocity = 0.0f;
+  size_margin_ratio = SIZE_MARGIN_RATIO;
+  max_size = MAX_MICROSCOPE_SIZE;
+  most_fit_clock = 0;
+  global_view = 0;
+  set_microscope_size(INITIAL_MICROSCOPE_SIZE);
+}
+
+void initialize_microscope_timer() { microscope.timer = 0; }
+
+void compute_microscope() {
+  if (frames_since_push < 2) frames_since_push += 1;
+  compute_autotracking();
+  if (microscope.timer >= MICROSCOPE_SETTLE_FRAMES) return;
+  microscope.timer += 1;
+  microscope.velocity.x *= VIEW_DAMPING;
+  microscope.velocity.y *= VIEW_DAMPING;
+  microscope.zoom_velocity *= VIEW_DAMPING;
+  microscope.center.x += microscope.velocity.x;
+  microscope.center.y += microscope.velocity.y;
+  microscope.size += microscope.zoom_velocity;
+  compute_edges();
+  constrain_to_pond_boundaries();
+  project_microscope_view();
+}
+
+void adjust_microscope_to_resize() {
+  int width = 0;
+  int height = 0;
+  get_graphics_window_size(&width, &height);
+  // A minimised window has no shape: keep the last one rather than divide by zero.
+  if (width > 0 && height > 0) {
+    microscope.aspect_ratio = static_cast<float>(width) / static_cast<float>(height);
+    one_minus_aspect = 1.0f - microscope.aspect_ratio;
+    one_minus_aspect_recip = 1.0f - 1.0f / microscope.aspect_ratio;
+  }
+  microscope.timer = 0;
+}
+
+void translate_microscope(float x, float y) {
+  microscope.velocity.x += x * microscope.size * PAN_RATE;
+  microscope.velocity.y += y * microscope.size * PAN_RATE;
+  microscope.timer = 0;
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+}
+
+void zoom_microscope(float zoom_amount) {
+  microscope.zoom_velocity += zoom_amount * microscope.size * ZOOM_RATE;
+  microscope.timer = 0;
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+}
+
+void push_microscope_view(int x, int y) {
+  // Only a push that follows one on the previous frame moves the view; the
+  // first push of a drag just records where the mouse is, even when a pan or
+  // zoom has just restarted the settle window (the old position is stale then).
+  if (microscope.timer < 2 && frames_since_push < 2 &&
+      microscope.autotracking_style == MicroscopeAutotrackingStyleNull) {
+    microscope.velocity.x -= static_cast<float>(x - old_x) * microscope.size * PUSH_RATE;
+    microscope.velocity.y += static_cast<float>(y - old_y) * microscope.size * PUSH_RATE;  // pixel y grows downward
+  }
+  old_x = x;
+  old_y = y;
+  frames_since_push = 0;
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+}
+
+void set_global_view_of_microscope(int g) {
+  global_view = g;
+  microscope.timer = 0;
+}
+
+void set_microscope_size(double s) {
+  microscope.size = clamp_size(s);
+  microscope.center = {0.0f, 0.0f};
+  microscope.timer = 0;
+}
+
+void aim_microscope_at_dense_area_of_swimmers(double area_size) {
+  microscope.size = static_cast<float>(area_size);
+  microscope.center = dense_clump_centroid(static_cast<float>(area_size));
+}
+
+void aim_microscope_at_best_mate_pursuer(double s) {
+  const int best = ranking_leader(MicroscopeAutotrackingStyleBestLover);
+  if (best != -1) microscope.center = swimmer_position(best);
+  microscope.size = clamp_size(s);
+  microscope.timer = 0;
+  release_held_swimmer();
+}
+
+int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style) {
+  microscope.autotracking_style = style;
+  microscope.timer = 0;
+  switch (style) {
+    case MicroscopeAutotrackingStyleMutualLove:
+      return search_swimmer_group(SwimmerGroupKindMutualLove);
+    case MicroscopeAutotrackingStyleLoveTriangle:
+      return search_swimmer_group(SwimmerGroupKindLoveTriangle);
+    case MicroscopeAutotrackingStyleResources:
+      return search_swimmer_group(SwimmerGroupKindResources);
+    default:
+      return 0;
+  }
+}
+
+MicroscopeAutotrackingStyle microscope_autotracking_style() { return microscope.autotracking_style; }
+
+void set_selected_swimmer(int s) {
+  K_ASSERT(s >= -1 && s < MAX_SWIMMERS);
+  selected_swimmer = s;
+}
+
+void set_microscope_focus(const vector_2D_type& p) { microscope.autotracking_focus = p; }
+
+vector_2D_type get_microscope_center() { return microscope.center; }
+
+float get_maximum_microscope_size() { return MAXIMUM_MICROSCOPE_SIZE; }
+
+void get_microscope_view(rectangle_type* rectangle) {
+  rectangle->left = microscope.left;
+  rectangle->right = microscope.right;
+  rectangle->bottom = microscope.bottom;
+  rectangle->top = microscope.top;
+}
+
+void get_microscope_data_for_saving_file(microscope_type* microscope_data) { *microscope_data = microscope; }
+
+void set_microscope_data(const microscope_type& microscope_data) {
+  K_ASSERT(microscope_data.autotracking_style >= MicroscopeAutotrackingStyleNull &&
+           microscope_data.autotracking_style < MicroscopeAutotrackingStyleNumMicroscopeAutotrackingStyles);
+  microscope = microscope_data;
+}

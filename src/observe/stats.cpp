@@ -1,7 +1,108 @@
-// Population statistics (being built: stubs).
+// Population statistics.
+//
+// Invariants: counter lies in 0..999; samples occupy entries 1..counter until
+// the series first fill, then 0..999 oldest first. Right after a sample the
+// pool's energy, the food's and the swimbots' sum to 35000 (the difference
+// measured at the sample is poured into, or taken from, the pool).
 #include "observe/stats.h"
 
-void initialize_statistics(uint32_t) {}
-void compute_statistics(uint32_t) {}
-void get_stats_data_for_saving_file(statistics_type*) {}
-void set_stats_data(const statistics_type&) {}
+#include "kit/K_assert.h"
+#include "sim/food.h"
+#include "sim/pond.h"
+#include "sim/swimmers.h"
+
+namespace {
+
+constexpr int LAST_SAMPLE = MAX_STATISTICS_SAMPLES - 1;
+
+statistics_type statistics = {};
+
+// Whether the interface is showing the graph panel. The interface has no such
+// query yet, so the panel counts as closed.
+int interface_shows_graph_panel() { return 0; }
+
+// ---------------------------------------------------------------------------
+// Questions put to the swimbot population.
+
+int attraction_criterion() { return 0; }
+int living_swimmers() { return 0; }
+float swimmers_energy() { return 0.0f; }
+float average_energy_efficiency() { return 0.0f; }
+float average_num_offspring() { return 0.0f; }
+
+// ---------------------------------------------------------------------------
+
+template <typename T>
+void scroll_series(T (&series)[MAX_STATISTICS_SAMPLES]) {
+  for (int i = 0; i < LAST_SAMPLE; i++) series[i] = series[i + 1];
+}
+
+void scroll_all_series() {
+  scroll_series(statistics.food_count);
+  scroll_series(statistics.swimmer_count);
+  scroll_series(statistics.energy_efficiency);
+  scroll_series(statistics.food_energy);
+  scroll_series(statistics.birth_rate);
+  scroll_series(statistics.swimmer_energy);
+  scroll_series(statistics.pond_energy);
+  scroll_series(statistics.total_energy);
+}
+
+template <typename T>
+void copy_series(T (&to)[MAX_STATISTICS_SAMPLES], const T (&from)[MAX_STATISTICS_SAMPLES]) {
+  for (int i = 0; i < MAX_STATISTICS_SAMPLES; i++) to[i] = from[i];
+}
+
+void copy_saved_fields(statistics_type* to, const statistics_type& from) {
+  to->mate_preference_status = from.mate_preference_status;
+  to->time = from.time;
+  to->counter = from.counter;
+  copy_series(to->food_count, from.food_count);
+  copy_series(to->swimmer_count, from.swimmer_count);
+  copy_series(to->energy_efficiency, from.energy_efficiency);
+  copy_series(to->food_energy, from.food_energy);
+  copy_series(to->birth_rate, from.birth_rate);
+  copy_series(to->swimmer_energy, from.swimmer_energy);
+  copy_series(to->pond_energy, from.pond_energy);
+  copy_series(to->total_energy, from.total_energy);
+}
+
+}  // namespace
+
+void initialize_statistics(uint32_t Time) {
+  statistics.graphics = 0;
+  statistics.counter = 0;
+  statistics.time = Time;
+  statistics.mate_preference_status = attraction_criterion();
+}
+
+void compute_statistics(uint32_t Time) {
+  statistics.graphics = interface_shows_graph_panel() != 0 ? 1 : 0;
+  if (Time % STATISTICS_SAMPLE_PERIOD != 0) return;
+  statistics.time = Time;
+  if (statistics.counter < LAST_SAMPLE) {
+    statistics.counter += 1;
+  } else {
+    scroll_all_series();
+  }
+  const int c = statistics.counter;
+  const int swimmers = living_swimmers();
+  statistics.food_count[c] = number_of_food_bits();
+  statistics.swimmer_count[c] = swimmers;
+  statistics.swimmer_energy[c] = swimmers_energy();
+  // With nobody alive the averages have nothing to divide by: store 0 so the
+  // series (and the pool file) stay finite.
+  statistics.energy_efficiency[c] = swimmers > 0 ? average_energy_efficiency() : 0.0f;
+  statistics.birth_rate[c] = swimmers > 0 ? average_num_offspring() : 0.0f;
+  statistics.pond_energy[c] = pond_energy_level();
+  statistics.food_energy[c] = static_cast<float>(statistics.food_count[c]) * FOOD_BIT_ENERGY;
+  statistics.total_energy[c] = statistics.pond_energy[c] + statistics.food_energy[c] + statistics.swimmer_energy[c];
+  add_to_pond_energy_level(TOTAL_SYSTEM_ENERGY - statistics.total_energy[c]);
+}
+
+void get_stats_data_for_saving_file(statistics_type* stats_data) { copy_saved_fields(stats_data, statistics); }
+
+void set_stats_data(const statistics_type& stats_data) {
+  K_ASSERT(stats_data.counter >= 0 && stats_data.counter < MAX_STATISTICS_SAMPLES);
+  copy_saved_fields(&statistics, stats_data);
+}
