@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kit/K_graphics_library.h"
 #include "kit/K_randomizer.h"
 #include "sim/pond.h"
 
@@ -313,6 +314,28 @@ TEST_F(PondTest, SetPondDataReplacesTheWholeRecord) {
   expect_wall(restored.obstacle_2, -2800, -1800, -3230, -3170, 1000);
   EXPECT_EQ(restored.cursor_dab.clock, 3);
   EXPECT_TRUE(obscured_by_pond_obstacle({0, 0}, {300, 0}));
+}
+
+// An 800 x 800 window showing the whole pool: pixel (x, y) is pool point
+// (x * 10 - 4000, 4000 - y * 10).
+TEST_F(PondTest, WindowPixelsReachTheWallsThroughTheCurrentView) {
+  set_window_size(800, 800);
+  ortho2(-4000, 4000, -4000, 4000);
+  set_mouse_position_in_pond(160, 660);
+  EXPECT_EQ(pond_mouse_position().x, -2400.0f);
+  EXPECT_EQ(pond_mouse_position().y, -2600.0f);
+  EXPECT_EQ(wall_1().grab_part, ObstacleGrabPartMiddle);
+  EXPECT_TRUE(grab_pond_obstacle(160, 660));
+  move_grabbed_pond_obstacle(400, 400);
+  expect_wall(wall_1(), -30, 30, -350, 350, 700);
+
+  touch_pond_water_from_screen(500, 300, true);
+  pond_type pond;
+  get_pond_data_for_saving_file(&pond);
+  EXPECT_EQ(pond.cursor_dab.position.x, 1000.0f);
+  EXPECT_EQ(pond.cursor_dab.position.y, 1000.0f);
+  EXPECT_TRUE(pond.cursor_dab.in);
+  EXPECT_EQ(pond.cursor_dab.clock, 0);
 }
 
 }  // namespace

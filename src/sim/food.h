@@ -47,6 +47,9 @@ bool grab_food_at(vector_2D_type pond_point);       // true when a bit lies with
 int move_grabbed_food_to(vector_2D_type pond_point);  // 1 when a held bit was moved, else 0
 bool release_grabbed_food();                          // true when a bit was held
 int grabbed_food_bit();                               // -1 when none
+// Window-pixel entry points: convert through the drawing library's current world view.
+bool grab_food(int mouse_x, int mouse_y);
+int move_grabbed_food(int mouse_x, int mouse_y);
 // Pushes every bit lying inside a Great Wall out across it.
 void move_all_overalapping_food_bits_from_obstacles();
 
