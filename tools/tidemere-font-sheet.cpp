@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int MAGNIFICATION = 4;
+constexpr int MAGNIFICATION = 5;
 constexpr int BACKGROUND = 27;  // the water
 constexpr int INK = 1;
 constexpr int LABEL = 7;
@@ -18,7 +18,7 @@ constexpr int LABEL = 7;
 void pixel_view(const K_window_type& window) { ortho2(0.0, window.height, 0.0, window.height); }
 
 bool write_font_sheet(const char* file_name) {
-  const K_window_type window{340, 250};
+  const K_window_type window{500, 250};
   initialize_K_graphics_library();
   ginit(window);
   pixel_view(window);
@@ -33,8 +33,8 @@ bool write_font_sheet(const char* file_name) {
     color(INK);
     show_K_character(c, &x, baseline);
     color(14 + 3);
-    move2(10 + column * 20 - 2, window.height - (baseline + 5));
-    draw2(10 + column * 20 + 16, window.height - (baseline + 5));
+    move2(10 + column * 20 - 2, window.height - (baseline + 7));
+    draw2(10 + column * 20 + 16, window.height - (baseline + 7));
   }
   color(LABEL);
   cmov2(10, window.height - 170);
@@ -53,7 +53,7 @@ bool write_button_sheet(const char* file_name) {
   initialize_K_graphics_library();
   ginit(window);
   pixel_view(window);
-  color(14 + 4);
+  color(16);  // darker than every shade a button uses
   clear();
   K_initialize_buttons();
   const button_style styles[] = {BUTTON_NORMAL_STYLE,      BUTTON_INSET_STYLE,       BUTTON_EMPTY_STYLE,

@@ -384,7 +384,7 @@ void rectf(double x1, double y1, double x2, double y2) {
 }
 
 void polygon(const vector_2D_type* points, int n) {
-  K_ASSERT(n <= MAX_POLYGON_POINTS);
+  K_ASSERT(n <= MAX_POLYGON_POINTS);  // the staging area holds 30 points
   if (n < 1) return;
   for (int i = 0; i < n; i++) g.polygon_point[i] = pixel_of(points[i].x, points[i].y);
   K_raster_polygon(target(), g.polygon_point, n, g.current_pen, g.current_pen);
