@@ -1,0 +1,770 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/K_file_io.h"
+#include "io/atomic_file.h"
+#include "io/save_load.h"
+#include "kit/K_randomizer.h"
+#include "observe/microscope.h"
+#include "observe/stats.h"
+#include "sim/attraction.h"
+#include "sim/food.h"
+#include "sim/pond.h"
+#include "sim/swimmers.h"
+
+namespace {
+
+using bytes_type = std::vector<uint8_t>;
+
+bytes_type read_bytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return bytes_type((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& name, const bytes_type& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Names in the working folder that start with the given prefix (temporary files left behind).
+std::vector<std::string> files_starting_with(const std::string& prefix) {
+  std::vector<std::string> found;
+  DIR* folder = opendir(".");
+  if (folder == nullptr) return found;
+  while (dirent* entry = readdir(folder)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) found.emplace_back(entry->d_name);
+  }
+  closedir(folder);
+  return found;
+}
+
+void put_i32_at(bytes_type* bytes, size_t at, int32_t value) {
+  for (int k = 0; k < 4; ++k) (*bytes)[at + k] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * k));
+}
+
+int32_t i32_at(const bytes_type& bytes, size_t at) {
+  uint32_t value = 0;
+  for (int k = 0; k < 4; ++k) value |= static_cast<uint32_t>(bytes[at + k]) << (8 * k);
+  return static_cast<int32_t>(value);
+}
+
+void put_f32_at(bytes_type* bytes, size_t at, float value) {
+  int32_t bits;
+  std::memcpy(&bits, &value, 4);
+  put_i32_at(bytes, at, bits);
+}
+
+void put_f64_at(bytes_type* bytes, size_t at, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, 8);
+  for (int k = 0; k < 8; ++k) (*bytes)[at + k] = static_cast<uint8_t>(bits >> (8 * k));
+}
+
+// A valid living swimbot: a chain of parts, distinct values everywhere.
+swimmer_type make_swimmer(int slot, int num_parts) {
+  swimmer_type s{};
+  s.age = 1200u + static_cast<uint32_t>(slot);
+  s.num_parts = num_parts;
+  s.index = slot;
+  s.mouth = ROOT_PART;
+  s.genital = 1;
+  s.alive = true;
+  s.num_offspring_as_pursuer = slot + 1;
+  s.num_offspring_as_pursued = slot + 2;
+  s.num_food_bits_eaten = slot + 3;
+  s.timer = 0.1f * static_cast<float>(slot);
+  s.timer_delta = 0.3f;
+  s.energy = 51.7f + static_cast<float>(slot);
+  s.energy_efficiency = 1.0f / 3.0f;
+  s.orientation = -17.25f;
+  s.spin = 0.01f;
+  s.position = {100.5f * static_cast<float>(slot), -3.25f};
+  s.center_of_mass = s.position;
+  s.velocity = {0.5f, -0.125f};
+  s.heading = {0.6f, 0.8f};
+  for (int g = 0; g < NUM_GENES; ++g) s.dna.gene[g] = static_cast<uint8_t>(g * 7 + slot);
+  for (int p = 1; p <= num_parts; ++p) {
+    part_type& part = s.part[p];
+    part.root = p - 1;
+    part.color = p % NUM_PART_COLORS;
+    part.num_decendents = num_parts - p;
+    for (int d = 1; d <= part.num_decendents; ++d) part.decendent[d] = p + d;
+    part.length = 10.0f + static_cast<float>(p);
+    part.thickness = 2.0f;
+    part.mass = part.length * part.thickness;
+    part.resting_angle = 12.5f * static_cast<float>(p);
+    part.muscle.amp = 30.0f;
+    part.mid = {s.position.x + static_cast<float>(p), s.position.y};
+    part.end = {s.position.x + static_cast<float>(p) + 0.5f, s.position.y};
+  }
+  s.brain.state = LOOKING_FOR_MATE;
+  s.brain.attraction_criteria = BIG_ATTRACTION;
+  s.brain.chosen_mate = -1;
+  s.brain.chosen_prey = -1;
+  s.brain.feared_swimbot = -1;
+  s.brain.chosen_food_bit = 4;
+  s.brain.mate_search_index = -1;
+  s.brain.num_visible_neighbors = 2;
+  s.brain.visible_neighbor[0] = 2;
+  s.brain.visible_neighbor[1] = 9;
+  s.brain.focus_direction = {1.0f, 0.0f};
+  s.diet = DIET_VEGETARIAN;
+  return s;
+}
+
+bytes_type encoded_swimmer(const swimmer_type& s) {
+  bytes_type bytes(SWIMMER_RECORD_BYTES);
+  encode_swimmer_record(s, bytes.data());
+  return bytes;
+}
+
+// The whole running pool as a file would hold it: two equal snapshots mean
+// nothing a file stores has changed.
+bytes_type running_pool_bytes(uint32_t time = 0) {
+  auto contents = std::make_unique<pool_file_contents_type>();
+  gather_pool_contents(time, contents.get());
+  bytes_type bytes(pool_file_size(contents->num_swimmers, contents->num_food_bits));
+  encode_pool_file(*contents, bytes.data());
+  return bytes;
+}
+
+class SaveLoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    K_reset_randomizer();
+    prefix_ = std::string("save_load_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : prefix_) {
+      if (c == '/') c = '_';  // parameterised tests
+    }
+    debug_name_ = prefix_ + "_debug.txt";
+    K_open_file(debug_name_.c_str());
+    initialize_pond();
+    initialize_swimmer_pond_world();
+    kill_all_swimmers();
+    set_food_bit_count(0);
+    initialize_microscope();
+    initialize_statistics(0);
+    set_attraction_criterion(NORMAL_ATTRACTION);
+  }
+
+  void TearDown() override {
+    set_atomic_file_operations(nullptr);
+    K_close_file();
+  }
+
+  std::string file_name(const char* suffix) const { return prefix_ + suffix; }
+
+  // The debug file's lines after its header; closes the file and starts a fresh one.
+  std::string debug_lines() {
+    K_close_file();
+    const bytes_type bytes = read_bytes(debug_name_);
+    K_open_file(debug_name_.c_str());
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string header = "DEBUG OUTPUT FILE:\n------------------\n\n";
+    return text.substr(0, header.size()) == header ? text.substr(header.size()) : text;
+  }
+
+  // Three swimbots in slots 2, 7 and 9 and ten food bits.
+  void make_small_pool() {
+    for (int slot : {2, 7, 9}) set_swimmer_data(slot, make_swimmer(slot, 3 + slot % 4));
+    set_food_bit_count(10);
+    for (int f = 0; f < 10; ++f) {
+      food_bit_type bit{};
+      bit.color = f % NUM_FOOD_COLORS;
+      bit.position = {-1000.25f + 37.0f * static_cast<float>(f), 512.5f};
+      set_food_data(f, bit);
+    }
+    set_attraction_criterion(HYPER_ATTRACTION);
+  }
+
+  std::string prefix_;
+  std::string debug_name_;
+};
+
+TEST_F(SaveLoadTest, EmptyPoolFileIs32300Bytes) {
+  const std::string name = file_name(".tdm");
+  EXPECT_TRUE(save_pool_file(17, name.c_str()));
+  EXPECT_EQ(read_bytes(name).size(), 32300u);
+  EXPECT_EQ(EMPTY_POOL_FILE_BYTES, 32300u);
+  EXPECT_EQ(debug_lines(), "Writing file, '" + name + "'\n");
+}
+
+TEST_F(SaveLoadTest, ScatteredSwimbotsComeBackPackedWithTheirRecordsIntact) {
+  make_small_pool();
+  std::vector<bytes_type> saved;
+  for (int slot : {2, 7, 9}) {
+    swimmer_type s;
+    get_swimmer_data(slot, &s);
+    saved.push_back(encoded_swimmer(s));
+  }
+  const std::string name = file_name(".tdm");
+  ASSERT_TRUE(save_pool_file(4242, name.c_str()));
+  const bytes_type file = read_bytes(name);
+  EXPECT_EQ(file.size(), 32300u + 12048u + 200u);
+  EXPECT_EQ(i32_at(file, 0), 4);
+  EXPECT_EQ(i32_at(file, 4), 4242);
+  EXPECT_EQ(i32_at(file, 8), HYPER_ATTRACTION);
+  EXPECT_EQ(i32_at(file, 12), 3);
+  EXPECT_EQ(i32_at(file, 16 + 3 * 4016), 10);
+
+  kill_all_swimmers();
+  set_food_bit_count(0);
+  set_attraction_criterion(NO_ATTRACTION);
+  uint32_t time = 0;
+  bool compatible = false;
+  ASSERT_TRUE(load_pool_file(&time, name.c_str(), &compatible));
+  EXPECT_TRUE(compatible);
+  EXPECT_EQ(time, 4242u);
+  EXPECT_EQ(get_attraction_criterion(), HYPER_ATTRACTION);
+  EXPECT_EQ(get_number_of_swimmers(), 3);
+  for (int i = 0; i < 3; ++i) {
+    swimmer_type s;
+    get_swimmer_data(i, &s);
+    EXPECT_EQ(encoded_swimmer(s), saved[i]) << "slot " << i;
+  }
+  swimmer_type first;
+  get_swimmer_data(0, &first);
+  EXPECT_EQ(first.index, 2);  // slot numbers are restored as stored, not renumbered
+  ASSERT_EQ(number_of_food_bits(), 10);
+  EXPECT_EQ(food_bit_position(9).x, -1000.25f + 37.0f * 9.0f);
+  EXPECT_EQ(running_pool_bytes(4242), file);
+  EXPECT_EQ(debug_lines(), "Writing file, '" + name + "'\nReading file, '" + name + "' (version 4)\n");
+}
+
+TEST_F(SaveLoadTest, WallsEnergyStatisticsAndMicroscopeRoundTripBitForBit) {
+  make_small_pool();
+  pond_type pond;
+  get_pond_data_for_saving_file(&pond);
+  pond.energy_level = 1234.5678f;
+  pond.obstacle_1.left = -2222.125;
+  pond.obstacle_1.right = -2162.125;
+  pond.obstacle_1.top = 1000.0 / 3.0;
+  pond.obstacle_1.length = pond.obstacle_1.top - pond.obstacle_1.bottom;
+  pond.obstacle_2.left = 0.1;
+  pond.obstacle_2.right = 987.654321;
+  pond.obstacle_2.length = pond.obstacle_2.right - pond.obstacle_2.left;
+  pond.obstacle_2.grab_part = ObstacleGrabPartRight;
+  pond.cursor_dab.clock = 65535;
+  set_pond_data(pond);
+
+  auto stats = std::make_unique<statistics_type>();
+  get_stats_data_for_saving_file(stats.get());
+  stats->counter = 321;
+  stats->time = 32100;
+  for (int i = 0; i < MAX_STATISTICS_SAMPLES; ++i) {
+    stats->food_count[i] = i % 700;
+    stats->swimmer_count[i] = i % 200;
+    stats->total_energy[i] = 35000.0f / static_cast<float>(i + 3);
+    stats->birth_rate[i] = 0.001f * static_cast<float>(i);
+  }
+  set_stats_data(*stats);
+
+  microscope_type view;
+  get_microscope_data_for_saving_file(&view);
+  view.center = {-123.456f, 789.01f};
+  view.size = 513.0f / 7.0f + 200.0f;
+  view.autotracking_style = MicroscopeAutotrackingStyleLoveTriangle;
+  set_microscope_data(view);
+
+  const bytes_type before = running_pool_bytes(99);
+  const std::string name = file_name(".tdm");
+  ASSERT_TRUE(save_pool_file(99, name.c_str()));
+
+  initialize_pond();
+  kill_all_swimmers();
+  set_food_bit_count(0);
+  initialize_microscope();
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+  initialize_statistics(0);
+  ASSERT_NE(running_pool_bytes(99), before);
+
+  uint32_t time = 0;
+  bool compatible = false;
+  ASSERT_TRUE(load_pool_file(&time, name.c_str(), &compatible));
+  EXPECT_EQ(running_pool_bytes(99), before);
+  pond_type loaded_pond;
+  get_pond_data_for_saving_file(&loaded_pond);
+  EXPECT_EQ(loaded_pond.obstacle_1.top, 1000.0 / 3.0);
+  EXPECT_EQ(loaded_pond.obstacle_2.right, 987.654321);
+  EXPECT_EQ(loaded_pond.energy_level, 1234.5678f);
+  EXPECT_EQ(pond_energy_level(), 1234.5678f);
+  EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleLoveTriangle);
+  EXPECT_EQ(get_microscope_center().x, -123.456f);
+}
+
+// Every field sits at its offset, enumerations are one signed byte and the
+// holes are zeros whatever the record's padding held.
+TEST_F(SaveLoadTest, RecordsAreWrittenFieldByFieldWithZeroHoles) {
+  auto s = std::make_unique<swimmer_type>();
+  std::memset(static_cast<void*>(s.get()), 0xAB, sizeof *s);
+  *s = make_swimmer(5, 4);
+  std::memset(static_cast<void*>(&s->alive), 0xAB, sizeof *s - offsetof(swimmer_type, alive));
+  s->alive = true;
+  s->whip.exists = 7;
+  s->brain.state = PURSUING_FOOD;
+  s->diet = DIET_NULL;
+  bytes_type b = encoded_swimmer(*s);
+  EXPECT_EQ(b[20], 1);
+  EXPECT_EQ(b[21] | b[22] | b[23], 0);
+  EXPECT_EQ(b[104 + 999], s->dna.gene[999]);
+  EXPECT_EQ(b[1104], 7);
+  EXPECT_EQ(b[1105] | b[1106] | b[1107], 0);
+  EXPECT_EQ(b[3868], PURSUING_FOOD);
+  EXPECT_EQ(b[3869] | b[3870] | b[3871], 0);
+  EXPECT_EQ(b[4012], 0xFF);
+  EXPECT_EQ(b[4013] | b[4014] | b[4015], 0);
+
+  s->age = 0x01020304u;
+  s->num_parts = 16;
+  s->part[16].root = 0x0A0B0C0D;
+  s->part[16].old_end.y = 2.0f;
+  s->brain.ideal_mate_color = 3;
+  s->brain.num_visible_neighbors = 19;
+  s->brain.visible_neighbor[19] = 999;
+  s->brain.focus_direction.y = -1.0f;
+  b = encoded_swimmer(*s);
+  EXPECT_EQ(i32_at(b, 0), 0x01020304);
+  EXPECT_EQ(b[0], 0x04);  // little-endian
+  EXPECT_EQ(i32_at(b, 4), 16);
+  EXPECT_EQ(i32_at(b, 1148 + 16 * 160), 0x0A0B0C0D);
+  EXPECT_EQ(i32_at(b, 1148 + 16 * 160 + 156), 0x40000000);  // 2.0f
+  EXPECT_EQ(i32_at(b, 3872), 3);
+  EXPECT_EQ(i32_at(b, 3920), 19);
+  EXPECT_EQ(i32_at(b, 3924 + 19 * 4), 999);
+  EXPECT_EQ(i32_at(b, 4008), static_cast<int32_t>(0xBF800000u));  // -1.0f
+  swimmer_type back{};
+  decode_swimmer_record(b.data(), &back);
+  EXPECT_EQ(encoded_swimmer(back), b);
+  EXPECT_EQ(back.diet, DIET_NULL);
+
+  pond_type pond;
+  std::memset(static_cast<void*>(&pond), 0xCD, sizeof pond);
+  pond.size = 8000.0f;
+  pond.cursor_dab.in = true;
+  pond.cursor_dab.clock = 0x1234;
+  pond.obstacle_1.vertical = true;
+  pond.obstacle_1.left = -2430.0;
+  pond.obstacle_1.mouse_state = ObstacleMouseStateGrabbing;
+  pond.obstacle_2.grab_part = ObstacleGrabPartNull;
+  bytes_type p(POND_RECORD_BYTES);
+  encode_pond_record(pond, p.data());
+  EXPECT_EQ(p[8], 1);
+  EXPECT_EQ(p[9] | p[10] | p[11], 0);
+  EXPECT_EQ(p[20], 0x34);
+  EXPECT_EQ(p[21], 0x12);
+  EXPECT_EQ(p[22] | p[23], 0);
+  EXPECT_EQ(p[48], 1);
+  for (int k = 49; k < 56; ++k) EXPECT_EQ(p[k], 0) << k;
+  EXPECT_EQ(i32_at(p, 60), static_cast<int32_t>(0xC0A2FC00u));  // high word of -2430.0
+  EXPECT_EQ(p[104], ObstacleMouseStateGrabbing);
+  for (int k = 106; k < 112; ++k) EXPECT_EQ(p[k], 0) << k;
+  EXPECT_EQ(p[112 + 57], 0xFF);
+
+  auto st = std::make_unique<statistics_type>();
+  std::memset(static_cast<void*>(st.get()), 0xEE, sizeof *st);
+  st->counter = 7;
+  st->time = 700;
+  st->mate_preference_status = 11;
+  bytes_type t(STATISTICS_RECORD_BYTES);
+  encode_statistics_record(*st, t.data());
+  EXPECT_EQ(i32_at(t, 0), 0);  // graphics
+  EXPECT_EQ(i32_at(t, 4), 11);
+  for (int k = 8; k < 32; ++k) EXPECT_EQ(t[k], 0) << k;  // frame
+  EXPECT_EQ(i32_at(t, 32), 700);
+  EXPECT_EQ(i32_at(t, 36), 7);
+  EXPECT_EQ(i32_at(t, 32040), 0);  // margin
+
+  microscope_type m;
+  std::memset(static_cast<void*>(&m), 0x77, sizeof m);
+  m.timer = 5;
+  m.autotracking_style = MicroscopeAutotrackingStyleNull;
+  bytes_type v(MICROSCOPE_RECORD_BYTES);
+  encode_microscope_record(m, v.data());
+  EXPECT_EQ(i32_at(v, 0), 5);
+  EXPECT_EQ(v[56], 0xFF);
+  EXPECT_EQ(v[57] | v[58] | v[59], 0);
+
+  food_bit_type bit;
+  std::memset(static_cast<void*>(&bit), 0x55, sizeof bit);
+  bit.color = 4;
+  bit.position = {1.5f, -2.5f};
+  bytes_type f(FOOD_BIT_RECORD_BYTES);
+  encode_food_bit_record(bit, f.data());
+  EXPECT_EQ(i32_at(f, 0), 4);
+  for (int k = 12; k < 20; ++k) EXPECT_EQ(f[k], 0) << k;  // the velocity is not stored
+}
+
+TEST_F(SaveLoadTest, WrongVersionIsRefusedBeforeAnythingChanges) {
+  make_small_pool();
+  const std::string name = file_name(".tdm");
+  ASSERT_TRUE(save_pool_file(10, name.c_str()));
+  bytes_type file = read_bytes(name);
+  put_i32_at(&file, 0, 3);
+  write_bytes(name, file);
+  kill_swimmer(7);
+  const bytes_type before = running_pool_bytes();
+  debug_lines();
+
+  uint32_t time = 555;
+  bool compatible = true;
+  file_report_type report;
+  EXPECT_FALSE(load_pool_file(&time, name.c_str(), &compatible, &report));
+  EXPECT_FALSE(compatible);
+  EXPECT_EQ(report.status, PoolFileWrongVersion);
+  EXPECT_EQ(report.version, 3);
+  EXPECT_EQ(time, 555u);
+  EXPECT_EQ(running_pool_bytes(), before);
+  EXPECT_EQ(debug_lines(), "Oops - the version of the file is 3. I expect version 4\n");
+}
+
+TEST_F(SaveLoadTest, MissingFileIsRefusedWithCompatibleVersion) {
+  const bytes_type before = running_pool_bytes();
+  const std::string name = file_name("_missing.tdm");
+  uint32_t time = 1;
+  bool compatible = false;
+  file_report_type report;
+  EXPECT_FALSE(load_pool_file(&time, name.c_str(), &compatible, &report));
+  EXPECT_TRUE(compatible);
+  EXPECT_EQ(report.status, PoolFileCantOpen);
+  EXPECT_EQ(time, 1u);
+  EXPECT_EQ(running_pool_bytes(), before);
+  EXPECT_EQ(debug_lines(), "Oops - I couldn't open the file, '" + name + "'\n");
+}
+
+// A valid file of 3 swimbots (5, 6 and 4 parts) and 10 food bits, damaged one way per case.
+struct hostile_case {
+  const char* what;
+  std::function<void(bytes_type*)> damage;
+};
+
+constexpr size_t kSwimmer0 = 16;
+constexpr size_t kPart(int p) { return kSwimmer0 + 1148 + 160 * static_cast<size_t>(p); }
+constexpr size_t kFood0 = 20 + 3 * 4016;
+constexpr size_t kPond = kFood0 + 10 * 20;
+constexpr size_t kStats = kPond + 176;
+constexpr size_t kMicroscope = kStats + 32044;
+
+std::vector<hostile_case> hostile_cases() {
+  const auto set_i32 = [](size_t at, int32_t value) {
+    return [at, value](bytes_type* b) { put_i32_at(b, at, value); };
+  };
+  const auto set_byte = [](size_t at, uint8_t value) { return [at, value](bytes_type* b) { (*b)[at] = value; }; };
+  const auto set_f32 = [](size_t at, float value) { return [at, value](bytes_type* b) { put_f32_at(b, at, value); }; };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  return {
+      {"empty file", [](bytes_type* b) { b->clear(); }},
+      {"only the version", [](bytes_type* b) { b->resize(4); }},
+      {"header cut short", [](bytes_type* b) { b->resize(10); }},
+      {"truncated by one byte", [](bytes_type* b) { b->pop_back(); }},
+      {"ends inside a swimbot record", [](bytes_type* b) { b->resize(kSwimmer0 + 5000); }},
+      {"one byte too long", [](bytes_type* b) { b->push_back(0); }},
+      {"swimbot count 1001", set_i32(12, 1001)},
+      {"swimbot count -1", set_i32(12, -1)},
+      {"swimbot count one more than the records", set_i32(12, 4)},
+      {"swimbot count huge", set_i32(12, 0x7FFFFFFF)},
+      {"food count 2001", set_i32(kFood0 - 4, 2001)},
+      {"food count -1", set_i32(kFood0 - 4, -1)},
+      {"food count one fewer", set_i32(kFood0 - 4, 9)},
+      {"attraction criterion 12", set_i32(8, 12)},
+      {"attraction criterion -1", set_i32(8, -1)},
+      {"num_parts 0", set_i32(kSwimmer0 + 4, 0)},
+      {"num_parts 17", set_i32(kSwimmer0 + 4, 17)},
+      {"index 1000", set_i32(kSwimmer0 + 8, 1000)},
+      {"mouth beyond the parts", set_i32(kSwimmer0 + 12, 6)},
+      {"genital -1", set_i32(kSwimmer0 + 16, -1)},
+      {"root equal to own index", set_i32(kPart(2), 2)},
+      {"root negative", set_i32(kPart(1), -1)},
+      {"part colour 6", set_i32(kPart(3) + 4, 6)},
+      {"part colour -1", set_i32(kPart(1) + 4, -1)},
+      {"num_decendents 16", set_i32(kPart(1) + 8, 16)},
+      {"num_decendents -1", set_i32(kPart(1) + 8, -1)},
+      {"decendent beyond the parts", set_i32(kPart(1) + 12 + 4, 6)},
+      {"decendent 0", set_i32(kPart(2) + 12 + 4, 0)},
+      {"brain state 6", set_byte(kSwimmer0 + 3868, 6)},
+      {"brain state -1", set_byte(kSwimmer0 + 3868, 0xFF)},
+      {"chosen_mate 1000", set_i32(kSwimmer0 + 3872 + 6 * 4, 1000)},
+      {"chosen_mate -2", set_i32(kSwimmer0 + 3872 + 6 * 4, -2)},
+      {"chosen_food_bit 2000", set_i32(kSwimmer0 + 3872 + 9 * 4, 2000)},
+      {"chosen_food_bit -2", set_i32(kSwimmer0 + 3872 + 9 * 4, -2)},
+      {"num_visible_neighbors 20", set_i32(kSwimmer0 + 3920, 20)},
+      {"num_visible_neighbors -1", set_i32(kSwimmer0 + 3920, -1)},
+      {"visible_neighbor 1000", set_i32(kSwimmer0 + 3924 + 4, 1000)},
+      {"visible_neighbor -1", set_i32(kSwimmer0 + 3924, -1)},
+      {"swimbot position NaN", set_f32(kSwimmer0 + 72, nan)},
+      {"part end infinite", set_f32(kPart(2) + 136, inf)},
+      {"part length NaN", set_f32(kPart(1) + 92, nan)},
+      {"last swimbot damaged", set_i32(kSwimmer0 + 2 * 4016 + 4, 0)},
+      {"food colour 6", set_i32(kFood0 + 9 * 20, 6)},
+      {"food colour -1", set_i32(kFood0, -1)},
+      {"food position infinite", set_f32(kFood0 + 4, -inf)},
+      {"wall mouse state 2", set_byte(kPond + 48 + 56, 2)},
+      {"wall mouse state -2", set_byte(kPond + 112 + 56, 0xFE)},
+      {"wall grab part 5", set_byte(kPond + 112 + 57, 5)},
+      {"wall edge NaN", [](bytes_type* b) { put_f64_at(b, kPond + 48 + 8, std::nan("")); }},
+      {"ring position NaN", set_f32(kPond + 12, nan)},
+      {"statistics counter 1000", set_i32(kStats + 36, 1000)},
+      {"statistics counter -1", set_i32(kStats + 36, -1)},
+      {"negative food count sample", set_i32(kStats + 40 + 4 * 5, -1)},
+      {"swimbot count sample 1001", set_i32(kStats + 4040 + 4 * 999, 1001)},
+      {"autotracking style 10", set_byte(kMicroscope + 56, 10)},
+      {"autotracking style -2", set_byte(kMicroscope + 56, 0xFE)},
+      {"microscope size infinite", set_f32(kMicroscope + 4, inf)},
+      {"microscope aspect ratio 0", set_f32(kMicroscope + 8, 0.0f)},
+      {"microscope centre NaN", set_f32(kMicroscope + 20, nan)},
+  };
+}
+
+TEST_F(SaveLoadTest, HostileFilesAreRefusedAndThePoolRunsOnUntouched) {
+  make_small_pool();
+  const std::string valid_name = file_name("_valid.tdm");
+  ASSERT_TRUE(save_pool_file(77, valid_name.c_str()));
+  const bytes_type valid = read_bytes(valid_name);
+  ASSERT_EQ(valid.size(), kMicroscope + 60);
+
+  // A different running pool, so an install by mistake would show.
+  kill_swimmer(9);
+  set_food_bit_count(4);
+  set_attraction_criterion(SMALL_ATTRACTION);
+  const bytes_type before = running_pool_bytes(5);
+  const std::string name = file_name(".tdm");
+  for (const hostile_case& c : hostile_cases()) {
+    SCOPED_TRACE(c.what);
+    bytes_type file = valid;
+    c.damage(&file);
+    write_bytes(name, file);
+    debug_lines();
+    uint32_t time = 5;
+    bool compatible = false;
+    file_report_type report;
+    EXPECT_FALSE(load_pool_file(&time, name.c_str(), &compatible, &report));
+    EXPECT_TRUE(compatible);
+    EXPECT_EQ(report.status, PoolFileRefused);
+    EXPECT_NE(report.reason[0], '\0');
+    EXPECT_EQ(time, 5u);
+    EXPECT_EQ(running_pool_bytes(5), before);
+    const std::string lines = debug_lines();
+    EXPECT_NE(lines.find("Oops - I refused the file, '" + name + "': " + report.reason + "\n"), std::string::npos)
+        << lines;
+  }
+  // The undamaged file still loads.
+  uint32_t time = 0;
+  bool compatible = false;
+  EXPECT_TRUE(load_pool_file(&time, valid_name.c_str(), &compatible));
+  EXPECT_EQ(time, 77u);
+}
+
+TEST_F(SaveLoadTest, FullTablesAreAtTheBoundsAndLoad) {
+  for (int s = 0; s < MAX_SWIMMERS; ++s) set_swimmer_data(s, make_swimmer(s, 1 + s % MAX_SWIMMER_PARTS));
+  set_food_bit_count(MAX_FOOD_BITS);
+  for (int f = 0; f < MAX_FOOD_BITS; ++f) set_food_data(f, food_bit_type{f % NUM_FOOD_COLORS, {1.0f, 2.0f}, {}});
+  const bytes_type before = running_pool_bytes(3);
+  ASSERT_EQ(before.size(), MAX_POOL_FILE_BYTES);
+  const std::string name = file_name(".tdm");
+  ASSERT_TRUE(save_pool_file(3, name.c_str()));
+  kill_all_swimmers();
+  set_food_bit_count(0);
+  uint32_t time = 0;
+  bool compatible = false;
+  ASSERT_TRUE(load_pool_file(&time, name.c_str(), &compatible));
+  EXPECT_EQ(get_number_of_swimmers(), MAX_SWIMMERS);
+  EXPECT_EQ(running_pool_bytes(3), before);
+}
+
+TEST_F(SaveLoadTest, InspectReadsAndChecksWithoutInstalling) {
+  make_small_pool();
+  const std::string name = file_name(".tdm");
+  ASSERT_TRUE(save_pool_file(31, name.c_str()));
+  kill_all_swimmers();
+  const bytes_type before = running_pool_bytes();
+  debug_lines();
+  auto contents = std::make_unique<pool_file_contents_type>();
+  file_report_type report;
+  ASSERT_TRUE(inspect_pool_file(name.c_str(), contents.get(), &report));
+  EXPECT_EQ(report.status, PoolFileOK);
+  EXPECT_EQ(contents->version, 4);
+  EXPECT_EQ(contents->time, 31u);
+  EXPECT_EQ(contents->num_swimmers, 3);
+  EXPECT_EQ(contents->num_food_bits, 10);
+  EXPECT_EQ(contents->swimmer[2].index, 9);
+  EXPECT_EQ(running_pool_bytes(), before);
+  EXPECT_EQ(debug_lines(), "");
+
+  bytes_type file = read_bytes(name);
+  file.resize(file.size() - 20);
+  write_bytes(name, file);
+  EXPECT_FALSE(inspect_pool_file(name.c_str(), contents.get(), &report));
+  EXPECT_EQ(report.status, PoolFileRefused);
+  EXPECT_FALSE(inspect_pool_file(file_name("_missing.tdm").c_str(), contents.get(), &report));
+  EXPECT_EQ(report.status, PoolFileCantOpen);
+}
+
+// ---- failed saves -------------------------------------------------------------------------
+
+enum failing_step { FailOpen, FailWrite, FailLaterWrite, FailFlush, FailClose, FailRename };
+
+int fail_open(const char*) {
+  errno = EACCES;
+  return -1;
+}
+ssize_t fail_write(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+// Writes a little, then reports a full disk.
+ssize_t fail_later_write(int descriptor, const void* data, size_t size) {
+  static thread_local int calls = 0;
+  if (++calls % 2 == 0) return fail_write(descriptor, data, size);
+  return default_atomic_file_operations().write_bytes(descriptor, data, size < 100 ? size : 100);
+}
+int fail_flush(int) {
+  errno = EIO;
+  return -1;
+}
+int fail_close(int descriptor) {
+  default_atomic_file_operations().close_file(descriptor);
+  errno = EIO;
+  return -1;
+}
+int fail_rename(const char*, const char*) {
+  errno = EXDEV;
+  return -1;
+}
+
+atomic_file_operations_type operations_failing(failing_step step) {
+  atomic_file_operations_type ops = default_atomic_file_operations();
+  switch (step) {
+    case FailOpen: ops.open_file = fail_open; break;
+    case FailWrite: ops.write_bytes = fail_write; break;
+    case FailLaterWrite: ops.write_bytes = fail_later_write; break;
+    case FailFlush: ops.flush_to_disk = fail_flush; break;
+    case FailClose: ops.close_file = fail_close; break;
+    case FailRename: ops.rename_file = fail_rename; break;
+  }
+  return ops;
+}
+
+class FailedSaveTest : public SaveLoadTest, public ::testing::WithParamInterface<failing_step> {};
+
+TEST_P(FailedSaveTest, PreviousFileStaysByteForByteAndNoTemporaryIsLeft) {
+  const failing_step step = GetParam();
+  const std::string pool_name = file_name(".tdm");
+  const std::string dna_name = file_name(".dna");
+  ASSERT_TRUE(save_pool_file(1, pool_name.c_str()));
+  dna_type dna{};
+  for (int g = 0; g < NUM_GENES; ++g) dna.gene[g] = static_cast<uint8_t>(g);
+  ASSERT_TRUE(save_swimmer_file(dna, dna_name.c_str()));
+  const bytes_type old_pool = read_bytes(pool_name);
+  const bytes_type old_dna = read_bytes(dna_name);
+  debug_lines();
+
+  make_small_pool();
+  for (int g = 0; g < NUM_GENES; ++g) dna.gene[g] = static_cast<uint8_t>(255 - g % 256);
+  const atomic_file_operations_type ops = operations_failing(step);
+  set_atomic_file_operations(&ops);
+  file_report_type report;
+  EXPECT_FALSE(save_pool_file(2, pool_name.c_str(), &report));
+  EXPECT_EQ(report.status, PoolFileCantSave);
+  EXPECT_NE(report.reason[0], '\0');
+  EXPECT_FALSE(save_swimmer_file(dna, dna_name.c_str()));
+  set_atomic_file_operations(nullptr);
+
+  EXPECT_EQ(read_bytes(pool_name), old_pool);
+  EXPECT_EQ(read_bytes(dna_name), old_dna);
+  EXPECT_EQ(files_starting_with(pool_name + "."), std::vector<std::string>{});
+  EXPECT_EQ(files_starting_with(dna_name + "."), std::vector<std::string>{});
+  const std::string pool_oops = "Oops, I couldn't save file, '" + pool_name + "'\n";
+  const std::string dna_oops = "Oops, I couldn't save the swimmer file you requested, '" + dna_name + "'\n";
+  if (step == FailOpen) {
+    EXPECT_EQ(debug_lines(), pool_oops + dna_oops);
+  } else {
+    EXPECT_EQ(debug_lines(), "Writing file, '" + pool_name + "'\n" + pool_oops + "Writing swimmer file, '" +
+                                 dna_name + "'\n" + dna_oops);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, FailedSaveTest,
+                         ::testing::Values(FailOpen, FailWrite, FailLaterWrite, FailFlush, FailClose, FailRename));
+
+TEST_F(SaveLoadTest, SaveIntoAMissingFolderFailsCleanly) {
+  const std::string name = "no_such_folder_" + prefix_ + "/pool.tdm";
+  EXPECT_FALSE(save_pool_file(1, name.c_str()));
+  EXPECT_EQ(debug_lines(), "Oops, I couldn't save file, '" + name + "'\n");
+}
+
+// A real full file: the file-size limit makes the kernel refuse the write
+// (SIGXFSZ ignored, so write reports EFBIG instead of killing the process).
+TEST_F(SaveLoadTest, FileSizeLimitDuringSaveLeavesThePreviousFile) {
+  make_small_pool();
+  const std::string name = file_name(".tdm");
+  ASSERT_TRUE(save_pool_file(1, name.c_str()));
+  const bytes_type old_file = read_bytes(name);
+  for (int slot = 20; slot < 40; ++slot) set_swimmer_data(slot, make_swimmer(slot, 2));
+
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = 20000;
+    limit.rlim_max = 20000;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    file_report_type report;
+    const bool saved = save_pool_file(2, name.c_str(), &report);
+    _exit(saved ? 1 : (report.status == PoolFileCantSave ? 0 : 2));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_bytes(name), old_file);
+  EXPECT_EQ(files_starting_with(name + "."), std::vector<std::string>{});
+}
+
+// ---- genome files ---------------------------------------------------------------------------
+
+TEST_F(SaveLoadTest, GenomeFileIsTheThousandGenes) {
+  dna_type dna{};
+  for (int g = 0; g < NUM_GENES; ++g) dna.gene[g] = static_cast<uint8_t>((g * 31 + 7) % 256);
+  const std::string name = file_name(".dna");
+  ASSERT_TRUE(save_swimmer_file(dna, name.c_str()));
+  const bytes_type file = read_bytes(name);
+  ASSERT_EQ(file.size(), 1000u);
+  for (int g = 0; g < NUM_GENES; ++g) ASSERT_EQ(file[g], dna.gene[g]) << g;
+
+  dna_type back{};
+  EXPECT_TRUE(load_swimmer_file(&back, name.c_str()));
+  EXPECT_EQ(std::memcmp(back.gene, dna.gene, NUM_GENES), 0);
+  EXPECT_EQ(debug_lines(), "Writing swimmer file, '" + name + "'\nReading swimmer file, '" + name + "'\n");
+}
+
+TEST_F(SaveLoadTest, ShortOrMissingGenomeFileIsRefusedAndLeavesTheGenome) {
+  const std::string name = file_name(".dna");
+  write_bytes(name, bytes_type(999, 0x42));
+  dna_type dna;
+  std::memset(dna.gene, 0x11, NUM_GENES);
+  EXPECT_FALSE(load_swimmer_file(&dna, name.c_str()));
+  for (int g = 0; g < NUM_GENES; ++g) ASSERT_EQ(dna.gene[g], 0x11) << g;
+  const std::string missing = file_name("_missing.dna");
+  EXPECT_FALSE(load_swimmer_file(&dna, missing.c_str()));
+  EXPECT_EQ(debug_lines(), "Reading swimmer file, '" + name + "'\nOops, I couldn't load the swimmer file, '" + name +
+                               "'\nOops, I couldn't load the swimmer file, '" + missing + "'\n");
+}
+
+}  // namespace
