@@ -193,9 +193,12 @@ TEST_F(EmbryologyTest, ThicknessAndLengthWrapToTheOppositeLimit) {
     float length;
   } cases[] = {
       {0, 0, 0.5f, 2.0f},
-      // 0.5 + 0.09 a step passes 5 at step 51 and restarts at 0.5: 49 steps later 4.91.
+      // 0.5 + 0.0847 a step passes 5 at step 54 and restarts at 0.5: 46 steps later 4.40.
       // 2 + 0.3 a step passes 25 at step 77 and restarts at 2: 23 steps later 8.9.
-      {255, 255, 0.5f + 49 * 0.09f, 2.0f + 23 * 0.3f},
+      {240, 255, 0.5f + 46 * (0.09f * 240 / 255), 2.0f + 23 * 0.3f},
+      // Thickness sums are single precision: fifty steps of 0.09 come out just above 5,
+      // so the thickness wraps at steps 50 and 100.
+      {255, 0, 0.5f, 2.0f},
       // 0.035 and 0.118 a step never reach the upper limit in 100 steps.
       {100, 100, 0.5f + 100 * (0.09f * 100 / 255), 2.0f + 100 * (0.3f * 100 / 255)},
   };

@@ -208,7 +208,7 @@ double measure_attractiveness(swimmer_type* s, const swimmer_type& visible_neigh
     default:
       return 0.0;  // NO_ATTRACTION, or a value outside the table
   }
-  K_ASSERT_TEXT(amount >= 0.0 && amount <= 1.0, "amount >= 0.0 && amount <= 1.0");
+  K_ASSERT(amount >= 0.0 && amount <= 1.0);
   return amount;
 }
 

@@ -178,7 +178,7 @@ void grow_part(int p, swimmer_type* s, growth_type* growth) {
   growth->part_clock[p]++;
   const int c = part.color;
 
-  part.thickness = static_cast<float>(part.thickness + growth->thickness_growth[c]);
+  part.thickness += static_cast<float>(growth->thickness_growth[c]);  // a single-precision sum
   if (part.thickness > MAX_SWIMMER_PART_THICKNESS) {
     part.thickness = MIN_SWIMMER_PART_THICKNESS;
   } else if (part.thickness < MIN_SWIMMER_PART_THICKNESS) {
