@@ -8,7 +8,7 @@
 void get_froggy_genes(dna_type* dna);
 
 // Overwrites all genes: gene g is a sine wave of x + x_offset[g] when axis[g],
-// else of y + y_offset[g]. x and y are the birthplace scaled to about -0.5..0.5;
+// else of y + y_offset[g]. x and y are the birthplace scaled by 1/8000 (the pool's side);
 // the three arrays hold NUM_GENES entries each. No draws.
 void get_neighborhood_genes(dna_type* dna, float x, float y, const float* x_offset, const float* y_offset,
                             const bool* axis);

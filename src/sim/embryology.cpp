@@ -4,7 +4,10 @@
 // Invariants: at most MAX_GROWN_PARTS parts (children beyond it are skipped, never
 // an error); every part's root is below its own index; colours stay in 0..5;
 // lengths and thicknesses wrap within their limits. The working state lives in one
-// call, so a genome always grows the same body.
+// call, so a genome always grows the same body (clones and loaded genomes regrow it).
+// Levels: the seed is 1, a forked child its parent's + 1, a single segment and a
+// continuation keep their parent's. A fork gives each child its colour's branch
+// phase and leaves the parent's phase as it was.
 #include "sim/embryology.h"
 
 #include "kit/K_assert.h"
