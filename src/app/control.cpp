@@ -1,0 +1,237 @@
+// The application controller.
+//
+// Invariants:
+// - Time counts frames: 0 at a start or a new pool, the stored time after a
+//   load, +1 at the beginning of every compute.
+// - Every module is started, stepped and shut down from here, in one fixed
+//   order; the runner uses the same pieces, so a seed gives the same pool.
+// - A start always begins from blank tables and the random stream's start
+//   state, so a second start in one process (tests, benchmarks) matches a
+//   fresh process.
+// - The census counts slots that came alive or died while the swimbots were
+//   stepped; a slot that dies and is reborn within one frame counts neither.
+#include "app/control.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "app/K_file_io.h"
+#include "app/K_mouse.h"
+#include "kit/K_assert.h"
+#include "kit/K_randomizer.h"
+#include "observe/microscope.h"
+#include "observe/stats.h"
+#include "sim/food.h"
+#include "sim/pond.h"
+
+namespace {
+
+constexpr double START_UP_VIEW_SIZE = 513.0;  // pool units the view first shows around a dense area
+
+uint32_t monotonic_milliseconds() {
+  const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
+}
+
+// Reset by start_up.
+struct controller_state_type {
+  uint32_t Time;
+  int selected_swimmer;   // -1 for none
+  int mouse_x;            // window pixels of the last mouse event
+  int mouse_y;
+  bool grabbing_food;
+  bool grabbing_pond_obstacle;
+  uint32_t tick_count;    // tick at the end of the previous pacing; 0 before the first
+  swimbot_trail_type swimbot_trail;
+  population_census_type census;
+  bool alive_before_step[MAX_SWIMMERS];  // scratch for the census
+};
+
+controller_state_type controller = {};
+
+// Configuration from the host; kept across starts.
+K_millisecond_tick_type tick_source = monotonic_milliseconds;
+
+statistics_type blank_statistics = {};  // too large for the stack
+
+void reset_swimbot_trail() {
+  swimbot_trail_type& trail = controller.swimbot_trail;
+  trail.time_interval = SWIMBOT_TRAIL_INTERVAL;
+  trail.num_nodes = 0;
+  for (vector_2D_type& node : trail.position) node = {0.0f, 0.0f};
+}
+
+// Empties the swimbot and food tables and the statistics series left by an
+// earlier run in this process. The random draws this takes are undone by the
+// reset of the stream that follows.
+void clear_leftovers_of_an_earlier_run() {
+  initialize_pond();
+  add_to_pond_energy_level(-pond_energy_level());  // nothing to make swimbots or food from
+  initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+  initialize_food();
+  set_stats_data(blank_statistics);
+}
+
+void step_swimmers_and_count_census() {
+  for (int s = 0; s < MAX_SWIMMERS; s++) controller.alive_before_step[s] = get_swimmer_alive(s);
+  compute_all_swimmers();
+  for (int s = 0; s < MAX_SWIMMERS; s++) {
+    const bool alive = get_swimmer_alive(s);
+    if (alive && !controller.alive_before_step[s]) controller.census.births += 1;
+    if (!alive && controller.alive_before_step[s]) controller.census.deaths += 1;
+  }
+}
+
+}  // namespace
+
+K_millisecond_tick_type set_frame_tick_source(K_millisecond_tick_type tick) {
+  const K_millisecond_tick_type previous = tick_source;
+  tick_source = tick;
+  return previous;
+}
+
+void start_up(const K_window_type& window, uint32_t clock_reading, const char* debug_file_name) {
+  clear_leftovers_of_an_earlier_run();
+  controller = {};
+  controller.Time = 0;
+  if (debug_file_name != nullptr) K_open_file(debug_file_name);
+  K_reset_randomizer();
+  K_initialize_randomizer(clock_reading);
+  controller.selected_swimmer = -1;
+  ginit(window);
+  // The interface starts here once it exists.
+  initialize_pond();
+  initialize_swimmer_pond_world();
+  initialize_food_pond_world();
+  initialize_microscope();
+  // The title is switched on here once the interface exists.
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+  aim_microscope_at_dense_area_of_swimmers(START_UP_VIEW_SIZE);
+  K_initialize_mouse();
+  initialize_statistics(controller.Time);
+  reset_swimbot_trail();
+}
+
+bool restore_recent_pool(bool* compatible_version) {
+  const bool restored = restore_pool(RECENT_POOL_FILE_NAME, compatible_version, nullptr);
+  if (!restored) {
+    // The file screen opens with its wrong-version notice here once the interface exists.
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+    initialize_food();
+  }
+  // The swimbots' drawing set-up joins here once their rendering exists.
+  reset_swimbot_trail();
+  return restored;
+}
+
+void start_fresh_random_pool() {
+  initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+  initialize_food();
+  reset_swimbot_trail();
+  controller.census = {};
+}
+
+void start_new_pool(SwimmerInitialization scheme) {
+  initialize_microscope_timer();
+  controller.Time = 0;
+  initialize_pond();
+  initialize_microscope();
+  initialize_all_swimmers(scheme);
+  initialize_food();
+  initialize_statistics(controller.Time);
+  // The file screen closes and the microscope screen opens here once the interface exists.
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+  if (scheme == SWIMMER_INITIALIZATION_FROGGY) {
+    aim_microscope_at_best_mate_pursuer(START_UP_VIEW_SIZE);
+  } else {
+    aim_microscope_at_dense_area_of_swimmers(START_UP_VIEW_SIZE);
+  }
+  controller.census = {};
+}
+
+bool restore_pool(const char* name, bool* compatible_version, file_report_type* report) {
+  uint32_t loaded_time = 0;
+  if (!load_pool_file(&loaded_time, name, compatible_version, report)) return false;
+  controller.Time = loaded_time;
+  controller.census = {};
+  return true;
+}
+
+bool save_pool(const char* name, file_report_type* report) { return save_pool_file(controller.Time, name, report); }
+
+void initialize(const K_window_type& window) {
+  start_up(window, static_cast<uint32_t>(std::clock()), DEBUG_FILE_NAME);
+  bool compatible_version = true;
+  restore_recent_pool(&compatible_version);
+}
+
+void resize_screen(const K_window_type& window) {
+  K_set_up_back_buffer(window);
+  resize_viewport(window);
+  adjust_microscope_to_resize();
+  // The interface is told of the new size here once it exists.
+}
+
+void compute() {
+  controller.Time += 1;
+  K_compute_mouse();
+  // The mouse-triggered commands and the interface animations run here once they exist.
+  compute_pond();
+  compute_microscope();
+  step_swimmers_and_count_census();
+  compute_food();
+  compute_statistics(controller.Time);
+  if (microscope_autotracking_style() == MicroscopeAutotrackingStyleSelected) {
+    set_selected_swimmer(controller.selected_swimmer);
+  }
+  // The swimbot screen's follow-up of the selected swimbot runs here once the interface exists.
+  keepFrameDurationBelowLimit();
+}
+
+void terminate() {
+  save_pool_file(controller.Time, RECENT_POOL_FILE_NAME);
+  K_close_file();
+  gexit();
+}
+
+// The frame's start is taken when the wait ends, so every frame lasts at least
+// the limit from the end of the previous wait, and a slow frame is followed by
+// a normal one rather than a burst.
+void keepFrameDurationBelowLimit() {
+  if (tick_source == nullptr) return;
+  const uint32_t previous = controller.tick_count;
+  uint32_t now = tick_source();
+  while (now - previous < FRAME_DURATION_LIMIT) now = tick_source();
+  controller.tick_count = now;
+}
+
+uint32_t get_simulation_time() { return controller.Time; }
+
+int get_selected_swimmer() { return controller.selected_swimmer; }
+
+void select_swimmer(int s) {
+  K_ASSERT(s >= -1 && s < MAX_SWIMMERS);
+  controller.selected_swimmer = s;
+}
+
+void get_swimbot_trail(swimbot_trail_type* trail) { *trail = controller.swimbot_trail; }
+
+void restart_swimbot_trail(int s) {
+  swimbot_trail_type& trail = controller.swimbot_trail;
+  const vector_2D_type position = position_of_swimmer(s);
+  trail.num_nodes = 0;
+  for (vector_2D_type& node : trail.position) node = position;
+}
+
+void advance_swimbot_trail() {
+  swimbot_trail_type& trail = controller.swimbot_trail;
+  if (controller.selected_swimmer == -1 || controller.Time % trail.time_interval != 0) return;
+  trail.num_nodes += 1;
+  if (trail.num_nodes > SWIMBOT_TRAIL_MAX_NODES) {
+    trail.num_nodes = SWIMBOT_TRAIL_MAX_NODES;
+    for (int i = 0; i < SWIMBOT_TRAIL_MAX_NODES - 1; i++) trail.position[i] = trail.position[i + 1];
+  }
+  trail.position[trail.num_nodes - 1] = position_of_swimmer(controller.selected_swimmer);
+}
+
+void get_population_census(population_census_type* census) { *census = controller.census; }
