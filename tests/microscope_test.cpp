@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "kit/K_graphics_library.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
+#include "sim/food.h"
+#include "sim/pond.h"
+#include "sim/swimmers.h"
 
 namespace {
 
@@ -322,6 +326,7 @@ TEST_F(MicroscopeTest, StillStylesLeaveTheViewAlone) {
 }
 
 TEST_F(MicroscopeTest, TrackingGlidesTowardANearFocusAndJumpsToAFarOne) {
+  kill_all_swimmers();
   // With nobody alive the ranking names no swimbot, so the focus stays where it was set.
   set_microscope_autotracking_style(MicroscopeAutotrackingStyleMostHungry);
   place_view(0.0f, 0.0f, 8000.0f);
@@ -347,6 +352,7 @@ TEST_F(MicroscopeTest, TrackingGlidesTowardANearFocusAndJumpsToAFarOne) {
 }
 
 TEST_F(MicroscopeTest, BestMatePursuerAimWithNobodyAliveKeepsTheCentre) {
+  kill_all_swimmers();
   place_view(700.0f, 800.0f, 1000.0f);
   for (int i = 0; i < 25; i++) compute_microscope();
   aim_microscope_at_best_mate_pursuer(50.0);
@@ -384,6 +390,223 @@ TEST_F(MicroscopeTest, ProgrammingErrorsStopTheProgram) {
   m.autotracking_style = static_cast<MicroscopeAutotrackingStyle>(10);
   EXPECT_DEATH(set_microscope_data(m), "autotracking_style");
   EXPECT_DEATH(set_selected_swimmer(1000), "MAX_SWIMMERS");
+}
+
+// With a hand-made population: swimbots are plain live records at given places.
+class MicroscopePopulationTest : public MicroscopeTest {
+ protected:
+  void SetUp() override {
+    MicroscopeTest::SetUp();
+    initialize_pond();
+    kill_all_swimmers();
+    release_grabbed_swimmer(0, 0);
+    set_food_bit_count(0);
+  }
+
+  static void place_swimmer(int s, float x, float y) {
+    swimmer_type record = {};
+    record.alive = true;
+    record.index = s;
+    record.position = {x, y};
+    record.center_of_mass = {x, y};
+    record.energy = 100.0f;
+    record.brain.state = LOOKING_FOR_MATE;
+    record.brain.chosen_mate = -1;
+    record.brain.chosen_food_bit = -1;
+    set_swimmer_data(s, record);
+  }
+
+  template <typename Change>
+  static void change_swimmer(int s, Change change) {
+    swimmer_type record;
+    get_swimmer_data(s, &record);
+    change(&record);
+    set_swimmer_data(s, record);
+  }
+
+  static void pursue_mate(int s, int mate) {
+    change_swimmer(s, [mate](swimmer_type* r) {
+      r->brain.state = PURSUING_MATE;
+      r->brain.chosen_mate = mate;
+    });
+  }
+};
+
+TEST_F(MicroscopePopulationTest, ActivityGlidesTowardTheSwimmersInView) {
+  place_swimmer(3, 100.0f, 0.0f);
+  place_swimmer(9, 300.0f, 200.0f);
+  place_swimmer(11, 3000.0f, 3000.0f);  // outside the view
+  place_view(0.0f, 0.0f, 2000.0f);
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+  compute_microscope();
+  const microscope_type m = state();
+  EXPECT_FLOAT_EQ(m.autotracking_focus.x, 200.0f);
+  EXPECT_FLOAT_EQ(m.autotracking_focus.y, 100.0f);
+  EXPECT_FLOAT_EQ(m.center.x, 1.6f);  // 0.01 of the offset, damped once
+  EXPECT_FLOAT_EQ(m.center.y, 0.8f);
+  EXPECT_FLOAT_EQ(m.size, 2000.0f - (2000.0f - 513.0f) * 0.05f);
+  EXPECT_EQ(m.timer, 1);
+}
+
+TEST_F(MicroscopePopulationTest, ActivityJumpsToADenseClumpWhenTheViewIsEmpty) {
+  place_swimmer(0, 3000.0f, 3000.0f);
+  place_swimmer(1, 3050.0f, 2950.0f);
+  place_swimmer(2, 2900.0f, 3100.0f);
+  K_reset_randomizer();
+  const vector_2D_type clump = get_centroid_of_dense_clump_of_swimmers(513.0);
+  K_reset_randomizer();
+  place_view(-2000.0f, 0.0f, 1000.0f);
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+  compute_microscope();
+  EXPECT_EQ(state().size, 513.0f);
+  EXPECT_EQ(state().center.x, clump.x);
+  EXPECT_EQ(state().center.y, clump.y);
+  // Next frame the swimbots are in view and the view glides toward them.
+  compute_microscope();
+  EXPECT_NEAR(state().autotracking_focus.x, 3000.0f, 100.0f);
+  EXPECT_NEAR(state().autotracking_focus.y, 3000.0f, 100.0f);
+}
+
+TEST_F(MicroscopePopulationTest, RankingStylesRechooseTheirSwimmerPeriodically) {
+  place_swimmer(2, 500.0f, 0.0f);
+  place_swimmer(5, -500.0f, 0.0f);
+  place_swimmer(8, 0.0f, 700.0f);
+  change_swimmer(2, [](swimmer_type* r) { r->num_food_bits_eaten = 9; r->num_offspring_as_pursuer = 3; });
+  change_swimmer(5, [](swimmer_type* r) { r->num_offspring_as_pursuer = 7; r->energy_efficiency = 0.5f; });
+  change_swimmer(8, [](swimmer_type* r) { r->energy_efficiency = 2.0f; });
+  const struct {
+    MicroscopeAutotrackingStyle style;
+    int frames_to_choose;
+    vector_2D_type leader;
+  } cases[] = {
+      {MicroscopeAutotrackingStyleBestLover, 11, {-500.0f, 0.0f}},
+      {MicroscopeAutotrackingStyleMostHungry, 11, {500.0f, 0.0f}},
+      {MicroscopeAutotrackingStyleMostEfficient, 31, {0.0f, 700.0f}},
+  };
+  for (const auto& c : cases) {
+    initialize_microscope();  // the re-choice clock starts again
+    EXPECT_EQ(set_microscope_autotracking_style(c.style), 0);
+    set_microscope_focus({10.0f, 10.0f});
+    for (int i = 1; i < c.frames_to_choose; i++) compute_microscope();
+    EXPECT_EQ(state().autotracking_focus.x, 10.0f) << c.style;
+    compute_microscope();
+    EXPECT_EQ(state().autotracking_focus.x, c.leader.x) << c.style;
+    EXPECT_EQ(state().autotracking_focus.y, c.leader.y) << c.style;
+    // The size eases from 8000 toward 513 by a tenth of the gap each frame.
+    EXPECT_NEAR(state().size, 513.0f + 7487.0f * std::pow(0.9f, c.frames_to_choose), 0.5f) << c.style;
+  }
+}
+
+TEST_F(MicroscopePopulationTest, SelectedStyleRereadsItsSwimmerEveryElevenFrames) {
+  place_swimmer(4, 1000.0f, -1000.0f);
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
+  set_selected_swimmer(4);
+  set_microscope_focus({0.0f, 0.0f});
+  for (int i = 0; i < 10; i++) compute_microscope();
+  EXPECT_EQ(state().autotracking_focus.x, 0.0f);
+  compute_microscope();
+  EXPECT_EQ(state().autotracking_focus.x, 1000.0f);
+  change_swimmer(4, [](swimmer_type* r) { r->center_of_mass = {-2000.0f, 0.0f}; });
+  for (int i = 0; i < 10; i++) compute_microscope();
+  EXPECT_EQ(state().autotracking_focus.x, 1000.0f);
+  compute_microscope();
+  EXPECT_EQ(state().autotracking_focus.x, -2000.0f);
+  EXPECT_EQ(state().autotracking_style, MicroscopeAutotrackingStyleSelected);
+}
+
+TEST_F(MicroscopePopulationTest, GroupStylesFocusOnTheGroupAndFitItsSize) {
+  const struct {
+    MicroscopeAutotrackingStyle style;
+    void (*make_group)();
+    vector_2D_type focus;
+    float target_size;
+  } cases[] = {
+      {MicroscopeAutotrackingStyleMutualLove,
+       [] {
+         place_swimmer(3, 0.0f, 0.0f);
+         place_swimmer(6, 400.0f, 100.0f);
+         pursue_mate(3, 6);
+         pursue_mate(6, 3);
+       },
+       {200.0f, 50.0f}, 600.0f},
+      {MicroscopeAutotrackingStyleLoveTriangle,
+       [] {
+         place_swimmer(1, 0.0f, 0.0f);
+         place_swimmer(2, 300.0f, 0.0f);
+         place_swimmer(7, 0.0f, 900.0f);
+         pursue_mate(1, 2);
+         pursue_mate(2, 7);
+         pursue_mate(7, 1);
+       },
+       {100.0f, 300.0f}, 1350.0f},
+      {MicroscopeAutotrackingStyleResources,
+       [] {
+         set_food_bit_count(1);
+         set_food_data(0, food_bit_type{2, {1000.0f, 1000.0f}, {0.0f, 0.0f}});
+         place_swimmer(10, 1100.0f, 1000.0f);
+         place_swimmer(12, 1000.0f, 1200.0f);
+         for (int s : {10, 12}) {
+           change_swimmer(s, [](swimmer_type* r) {
+             r->brain.state = PURSUING_FOOD;
+             r->brain.chosen_food_bit = 0;
+           });
+         }
+       },
+       {1050.0f, 1100.0f}, 300.0f},
+  };
+  for (const auto& c : cases) {
+    kill_all_swimmers();
+    c.make_group();
+    place_view(0.0f, 0.0f, 1000.0f);
+    EXPECT_EQ(set_microscope_autotracking_style(c.style), 1) << c.style;
+    compute_microscope();
+    const microscope_type m = state();
+    EXPECT_FLOAT_EQ(m.autotracking_focus.x, c.focus.x) << c.style;
+    EXPECT_FLOAT_EQ(m.autotracking_focus.y, c.focus.y) << c.style;
+    EXPECT_FLOAT_EQ(m.size, 1000.0f - (1000.0f - c.target_size) * 0.05f) << c.style;
+  }
+}
+
+TEST_F(MicroscopePopulationTest, GroupStyleWithoutAGroupLeavesTheViewStill) {
+  place_swimmer(3, 0.0f, 0.0f);
+  place_swimmer(6, 400.0f, 100.0f);
+  pursue_mate(3, 6);  // not returned
+  for (MicroscopeAutotrackingStyle style : {MicroscopeAutotrackingStyleMutualLove,
+                                            MicroscopeAutotrackingStyleLoveTriangle,
+                                            MicroscopeAutotrackingStyleResources}) {
+    place_view(-100.0f, 100.0f, 1000.0f);
+    EXPECT_EQ(set_microscope_autotracking_style(style), 0) << style;
+    for (int i = 0; i < 25; i++) compute_microscope();
+    EXPECT_EQ(state().center.x, -100.0f) << style;
+    EXPECT_EQ(state().size, 1000.0f) << style;
+  }
+}
+
+TEST_F(MicroscopePopulationTest, AimsAtTheBestMatePursuerAndLetsGoOfTheHeldSwimmer) {
+  place_swimmer(2, 500.0f, 0.0f);
+  place_swimmer(5, -700.0f, 300.0f);
+  change_swimmer(5, [](swimmer_type* r) { r->num_offspring_as_pursuer = 2; });
+  ASSERT_EQ(grab_swimmer_at_pond_location({500.0f, 0.0f}), 2);
+  aim_microscope_at_best_mate_pursuer(9999.0);
+  EXPECT_EQ(state().center.x, -700.0f);
+  EXPECT_EQ(state().center.y, 300.0f);
+  EXPECT_EQ(state().size, 8800.0f);
+  EXPECT_EQ(get_grabbed_swimmer(), -1);
+}
+
+TEST_F(MicroscopePopulationTest, AimAtDenseAreaKeepsTheTimer) {
+  place_swimmer(0, -2000.0f, -2000.0f);
+  place_swimmer(1, -2010.0f, -1990.0f);
+  place_view(0.0f, 0.0f, 1000.0f);
+  for (int i = 0; i < 20; i++) compute_microscope();
+  K_reset_randomizer();
+  const vector_2D_type clump = get_centroid_of_dense_clump_of_swimmers(513.0);
+  K_reset_randomizer();
+  aim_microscope_at_dense_area_of_swimmers(513.0);
+  EXPECT_EQ(state().size, 513.0f);
+  EXPECT_EQ(state().center.x, clump.x);
+  EXPECT_EQ(state().center.y, clump.y);
+  EXPECT_EQ(state().timer, 20);
 }
 
 }  // namespace

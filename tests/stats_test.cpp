@@ -6,6 +6,7 @@
 #include "observe/stats.h"
 #include "sim/food.h"
 #include "sim/pond.h"
+#include "sim/swimmers.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ class StatsTest : public ::testing::Test {
   void SetUp() override {
     K_reset_randomizer();
     initialize_pond();
+    kill_all_swimmers();
     initialize_food();  // pours the pool's energy into bits
     set_food_bit_count(0);
     initialize_statistics(0);
@@ -103,7 +105,7 @@ TEST_F(StatsTest, SampleClosesTheEnergyBudget) {
     set_food_bit_count(7);
     const float pool_before = pond_energy_level();
     compute_statistics(200);
-    const float total = pond_energy_level() + 50.0f * number_of_food_bits();
+    const float total = pond_energy_level() + 50.0f * number_of_food_bits() + measure_swimmer_energy();
     EXPECT_FLOAT_EQ(total, 35000.0f) << "pool started at " << level;
     const statistics_type& s = record();
     EXPECT_EQ(s.pond_energy[s.counter], pool_before);
@@ -171,6 +173,44 @@ TEST_F(StatsTest, RestoringACounterOutsideTheSeriesIsRefused) {
   EXPECT_DEATH(set_stats_data(saved), "counter");
   saved.counter = -1;
   EXPECT_DEATH(set_stats_data(saved), "counter");
+}
+
+void place_swimmer(int s, float energy, float efficiency, int offspring_as_pursuer, int offspring_as_pursued) {
+  swimmer_type record = {};
+  record.alive = true;
+  record.index = s;
+  record.energy = energy;
+  record.energy_efficiency = efficiency;
+  record.num_offspring_as_pursuer = offspring_as_pursuer;
+  record.num_offspring_as_pursued = offspring_as_pursued;
+  set_swimmer_data(s, record);
+}
+
+TEST_F(StatsTest, SampleMeasuresThePopulation) {
+  place_swimmer(4, 100.0f, 1.0f, 2, 0);
+  place_swimmer(17, 250.0f, 3.0f, 1, 3);
+  place_swimmer(999, 50.0f, 2.0f, 0, 0);
+  set_food_bit_count(20);
+  compute_statistics(100);
+  const statistics_type& s = record();
+  EXPECT_EQ(s.swimmer_count[1], 3);
+  EXPECT_FLOAT_EQ(s.swimmer_energy[1], 400.0f);
+  EXPECT_FLOAT_EQ(s.energy_efficiency[1], 2.0f);
+  EXPECT_FLOAT_EQ(s.birth_rate[1], 2.0f);
+  EXPECT_FLOAT_EQ(s.food_energy[1], 1000.0f);
+  EXPECT_FLOAT_EQ(s.total_energy[1], s.pond_energy[1] + 1000.0f + 400.0f);
+  EXPECT_FLOAT_EQ(pond_energy_level() + 1000.0f + 400.0f, 35000.0f);
+}
+
+TEST_F(StatsTest, RestartRecordsTheAttractionCriterion) {
+  set_attraction_criterion(3);
+  initialize_statistics(0);
+  EXPECT_EQ(record().mate_preference_status, 3);
+  set_attraction_criterion(1);
+  compute_statistics(100);
+  EXPECT_EQ(record().mate_preference_status, 3);  // kept from the restart
+  initialize_statistics(100);
+  EXPECT_EQ(record().mate_preference_status, 1);
 }
 
 }  // namespace

@@ -128,41 +128,25 @@ void compute_tracking_physics(float target_size, float size_force) {
 // ---------------------------------------------------------------------------
 // Questions put to the swimbot population.
 
-vector_2D_type dense_clump_centroid(float area_size) {
-  (void)area_size;
-  return microscope.center;
-}
-
-vector_2D_type swimmers_centroid_in_view(bool* found) {
-  *found = false;
-  return microscope.center;
-}
-
-vector_2D_type swimmer_position(int s) {
-  (void)s;
-  return microscope.autotracking_focus;
-}
-
 int ranking_leader(MicroscopeAutotrackingStyle style) {
-  (void)style;
-  return -1;
+  switch (style) {
+    case MicroscopeAutotrackingStyleBestLover:
+      return best_mate_pursuer();
+    case MicroscopeAutotrackingStyleMostEfficient:
+      return most_efficient();
+    case MicroscopeAutotrackingStyleMostHungry:
+      return biggest_eater();
+    default:
+      return -1;
+  }
 }
-
-int search_swimmer_group(SwimmerGroupKind kind) {
-  (void)kind;
-  return 0;
-}
-
-void fetch_swimmer_group() { group.num_swimmers = 0; }
-
-void release_held_swimmer() {}
 
 // ---------------------------------------------------------------------------
 
 void track_activity() {
   microscope.timer = 0;
   bool found = false;
-  const vector_2D_type centroid = swimmers_centroid_in_view(&found);
+  const vector_2D_type centroid = centroid_of_swimmers_in_area(microscope.center, microscope.size, &found);
   if (found) {
     microscope.autotracking_focus = centroid;
     microscope.velocity.x = (centroid.x - microscope.center.x) * ACTIVITY_VELOCITY_RATE;
@@ -170,7 +154,7 @@ void track_activity() {
     microscope.size = microscope.size - (microscope.size - ACTIVITY_SIZE) * ACTIVITY_SIZE_RATE;
   } else {
     microscope.size = ACTIVITY_SIZE;
-    microscope.center = dense_clump_centroid(ACTIVITY_SIZE);
+    microscope.center = get_centroid_of_dense_clump_of_swimmers(ACTIVITY_SIZE);
   }
 }
 
@@ -179,7 +163,7 @@ void track_swimmer(unsigned int period, int swimmer) {
   most_fit_clock += 1;
   if (most_fit_clock > period) {
     most_fit_clock = 0;
-    if (swimmer != -1) microscope.autotracking_focus = swimmer_position(swimmer);
+    if (swimmer != -1) microscope.autotracking_focus = position_of_swimmer(swimmer);
   }
   compute_tracking_physics(TRACKED_SWIMMER_SIZE, TRACKED_SWIMMER_SIZE_RATE);
 }
@@ -189,13 +173,13 @@ void track_ranking_leader(unsigned int period) {
   if (most_fit_clock > period) {
     most_fit_clock = 0;
     const int leader = ranking_leader(microscope.autotracking_style);
-    if (leader != -1) microscope.autotracking_focus = swimmer_position(leader);
+    if (leader != -1) microscope.autotracking_focus = position_of_swimmer(leader);
   }
   compute_tracking_physics(TRACKED_SWIMMER_SIZE, TRACKED_SWIMMER_SIZE_RATE);
 }
 
 void track_group() {
-  fetch_swimmer_group();
+  get_swimmer_group(&group);
   if (group.num_swimmers == 0) return;
   K_ASSERT(group.num_swimmers <= 6);
   float left = POND_RIGHT;
@@ -204,7 +188,7 @@ void track_group() {
   float top = POND_BOTTOM;
   vector_2D_type sum = {0.0f, 0.0f};
   for (int i = 0; i < group.num_swimmers; i++) {
-    const vector_2D_type p = swimmer_position(group.swimmer_ID[i]);
+    const vector_2D_type p = position_of_swimmer(group.swimmer_ID[i]);
     sum = K_add_2D(sum, p);
     if (p.x < left) left = p.x;
     if (p.x > right) right = p.x;
@@ -333,15 +317,15 @@ void set_microscope_size(double s) {
 
 void aim_microscope_at_dense_area_of_swimmers(double area_size) {
   microscope.size = static_cast<float>(area_size);
-  microscope.center = dense_clump_centroid(static_cast<float>(area_size));
+  microscope.center = get_centroid_of_dense_clump_of_swimmers(area_size);
 }
 
 void aim_microscope_at_best_mate_pursuer(double s) {
   const int best = ranking_leader(MicroscopeAutotrackingStyleBestLover);
-  if (best != -1) microscope.center = swimmer_position(best);
+  if (best != -1) microscope.center = position_of_swimmer(best);
   microscope.size = clamp_size(s);
   microscope.timer = 0;
-  release_held_swimmer();
+  release_grabbed_swimmer(0, 0);
 }
 
 int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style) {
@@ -349,11 +333,11 @@ int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style) {
   microscope.timer = 0;
   switch (style) {
     case MicroscopeAutotrackingStyleMutualLove:
-      return search_swimmer_group(SwimmerGroupKindMutualLove);
+      return set_swimmer_group(SwimmerGroupKindMutualLove);
     case MicroscopeAutotrackingStyleLoveTriangle:
-      return search_swimmer_group(SwimmerGroupKindLoveTriangle);
+      return set_swimmer_group(SwimmerGroupKindLoveTriangle);
     case MicroscopeAutotrackingStyleResources:
-      return search_swimmer_group(SwimmerGroupKindResources);
+      return set_swimmer_group(SwimmerGroupKindResources);
     default:
       return 0;
   }

@@ -21,17 +21,6 @@ statistics_type statistics = {};
 // query yet, so the panel counts as closed.
 int interface_shows_graph_panel() { return 0; }
 
-// ---------------------------------------------------------------------------
-// Questions put to the swimbot population.
-
-int attraction_criterion() { return 0; }
-int living_swimmers() { return 0; }
-float swimmers_energy() { return 0.0f; }
-float average_energy_efficiency() { return 0.0f; }
-float average_num_offspring() { return 0.0f; }
-
-// ---------------------------------------------------------------------------
-
 template <typename T>
 void scroll_series(T (&series)[MAX_STATISTICS_SAMPLES]) {
   for (int i = 0; i < LAST_SAMPLE; i++) series[i] = series[i + 1];
@@ -73,7 +62,7 @@ void initialize_statistics(uint32_t Time) {
   statistics.graphics = 0;
   statistics.counter = 0;
   statistics.time = Time;
-  statistics.mate_preference_status = attraction_criterion();
+  statistics.mate_preference_status = get_attraction_criterion();
 }
 
 void compute_statistics(uint32_t Time) {
@@ -86,14 +75,14 @@ void compute_statistics(uint32_t Time) {
     scroll_all_series();
   }
   const int c = statistics.counter;
-  const int swimmers = living_swimmers();
+  const int swimmers = get_number_of_swimmers();
   statistics.food_count[c] = number_of_food_bits();
   statistics.swimmer_count[c] = swimmers;
-  statistics.swimmer_energy[c] = swimmers_energy();
+  statistics.swimmer_energy[c] = measure_swimmer_energy();
   // With nobody alive the averages have nothing to divide by: store 0 so the
   // series (and the pool file) stay finite.
-  statistics.energy_efficiency[c] = swimmers > 0 ? average_energy_efficiency() : 0.0f;
-  statistics.birth_rate[c] = swimmers > 0 ? average_num_offspring() : 0.0f;
+  statistics.energy_efficiency[c] = swimmers > 0 ? get_average_energy_efficiency() : 0.0f;
+  statistics.birth_rate[c] = swimmers > 0 ? get_average_num_offspring() : 0.0f;
   statistics.pond_energy[c] = pond_energy_level();
   statistics.food_energy[c] = static_cast<float>(statistics.food_count[c]) * FOOD_BIT_ENERGY;
   statistics.total_energy[c] = statistics.pond_energy[c] + statistics.food_energy[c] + statistics.swimmer_energy[c];
