@@ -746,13 +746,17 @@ void compute_anatomy(int s) {
     const vector_2D_type direction = heading_of(part.orientation);
     const float reach = part.length * size_factor;
     part.end = {parent.end.x + direction.x * reach, parent.end.y + direction.y * reach};
-    const vector_2D_type mid{(parent.end.x + part.end.x) / 2.0f, (parent.end.y + part.end.y) / 2.0f};
-    part.old_mid = newborn ? mid : part.mid;  // a newborn's parts have no velocity
-    part.mid = mid;
+    part.old_mid = part.mid;
+    part.mid = {(parent.end.x + part.end.x) / 2.0f, (parent.end.y + part.end.y) / 2.0f};
   }
   calculate_center_of_mass(&sw);
   adjust_to_center_of_mass(&sw);
   calculate_center_of_mass(&sw);
+  if (newborn) {
+    // A newborn's parts have no velocity. Taken after the centring, which would otherwise
+    // leave its shift as a tiny part velocity and thrust in the first frame.
+    for (int p = 1; p <= sw.num_parts; p++) sw.part[p].old_mid = sw.part[p].mid;
+  }
 }
 
 void calculate_center_of_mass(swimmer_type* record) {
