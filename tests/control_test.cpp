@@ -1,0 +1,345 @@
+// The controller: start-up with and without a pool file, exit and restart,
+// the frame's order, new pools, the census, the trail, the frame pacing
+// through an injected tick, and the mouse record.
+#include "app/control.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/K_file_io.h"
+#include "app/K_mouse.h"
+#include "io/save_load.h"
+#include "kit/K_randomizer.h"
+#include "observe/microscope.h"
+#include "observe/stats.h"
+#include "sim/attraction.h"
+#include "sim/food.h"
+#include "sim/pond.h"
+#include "sim/swimmers.h"
+
+namespace {
+
+const K_window_type WINDOW = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
+
+// The running pool as the pool file would hold it.
+std::vector<uint8_t> pool_bytes() {
+  auto contents = std::make_unique<pool_file_contents_type>();
+  gather_pool_contents(get_simulation_time(), contents.get());
+  std::vector<uint8_t> bytes(pool_file_size(contents->num_swimmers, contents->num_food_bits));
+  encode_pool_file(*contents, bytes.data());
+  return bytes;
+}
+
+std::vector<uint8_t> read_file(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const char* name, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+float total_energy() {
+  return pond_energy_level() + static_cast<float>(number_of_food_bits()) * FOOD_BIT_ENERGY + measure_swimmer_energy();
+}
+
+// Each test works in a folder of its own, since the controller's files have
+// fixed names and tests may run side by side.
+class ControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_tick_ = set_frame_tick_source(nullptr);
+    original_folder_ = std::filesystem::current_path();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = original_folder_ / ("control_" + std::to_string(getpid()) + "_" + info->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    K_close_file();
+    std::filesystem::current_path(original_folder_);
+    std::filesystem::remove_all(folder_);
+    set_frame_tick_source(previous_tick_);
+  }
+
+  void start_random_pool(uint32_t seed) {
+    start_up(WINDOW, seed, nullptr);
+    start_fresh_random_pool();
+    resize_screen(WINDOW);
+  }
+
+  K_millisecond_tick_type previous_tick_ = nullptr;
+  std::filesystem::path original_folder_;
+  std::filesystem::path folder_;
+};
+
+TEST_F(ControllerTest, FirstStartMakesARandomPoolAndWritesTheDebugHeader) {
+  initialize(WINDOW);
+  EXPECT_EQ(get_simulation_time(), 0u);
+  EXPECT_EQ(get_selected_swimmer(), -1);
+  EXPECT_EQ(get_number_of_swimmers(), 200);
+  EXPECT_EQ(number_of_food_bits(), 500);  // the 25000 left after 200 swimbots
+  EXPECT_FLOAT_EQ(pond_energy_level(), 0.0f);
+  EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleActivity);
+  EXPECT_EQ(K_get_mouse_button_status(), K_MOUSE_UP);
+  swimbot_trail_type trail;
+  get_swimbot_trail(&trail);
+  EXPECT_EQ(trail.time_interval, 10);
+  EXPECT_EQ(trail.num_nodes, 0);
+  K_close_file();
+  const std::vector<uint8_t> debug = read_file(DEBUG_FILE_NAME);
+  const std::string header(debug.begin(), debug.end());
+  EXPECT_EQ(header.rfind("DEBUG OUTPUT FILE:\n------------------\n\n", 0), 0u) << header;
+}
+
+TEST_F(ControllerTest, ExitAndRestartContinueWhereThePoolWas) {
+  initialize(WINDOW);
+  for (int f = 0; f < 250; f++) compute();
+  const std::vector<uint8_t> before = pool_bytes();
+  terminate();
+  EXPECT_EQ(read_file(RECENT_POOL_FILE_NAME), before);
+
+  initialize(WINDOW);
+  EXPECT_EQ(get_simulation_time(), 250u);
+  EXPECT_EQ(pool_bytes(), before);
+  compute();
+  EXPECT_EQ(get_simulation_time(), 251u);
+}
+
+// A recent pool that cannot be used gives a fresh pool and stays on the disk.
+TEST_F(ControllerTest, UnusableRecentPoolGivesAFreshPool) {
+  struct unusable_case {
+    const char* what;
+    bool other_version;
+  };
+  for (const unusable_case& c : {unusable_case{"other version", true}, unusable_case{"truncated", false}}) {
+    SCOPED_TRACE(c.what);
+    start_random_pool(4321);
+    for (int f = 0; f < 120; f++) compute();
+    ASSERT_TRUE(save_pool(RECENT_POOL_FILE_NAME, nullptr));
+    std::vector<uint8_t> file = read_file(RECENT_POOL_FILE_NAME);
+    if (c.other_version) {
+      file[0] = 3;
+    } else {
+      file.resize(file.size() / 2);
+    }
+    write_file(RECENT_POOL_FILE_NAME, file);
+
+    start_up(WINDOW, 4321, nullptr);
+    bool compatible_version = true;
+    EXPECT_FALSE(restore_recent_pool(&compatible_version));
+    EXPECT_EQ(compatible_version, !c.other_version);
+    EXPECT_EQ(get_simulation_time(), 0u);
+    EXPECT_EQ(get_number_of_swimmers(), 200);
+    EXPECT_EQ(number_of_food_bits(), 500);
+    EXPECT_EQ(read_file(RECENT_POOL_FILE_NAME), file);
+  }
+}
+
+TEST_F(ControllerTest, FailedRestoreLeavesTimeAndPoolAlone) {
+  start_random_pool(77);
+  for (int f = 0; f < 30; f++) compute();
+  const std::vector<uint8_t> before = pool_bytes();
+  bool compatible_version = false;
+  file_report_type report = {};
+  EXPECT_FALSE(restore_pool("no_such_pool.tdm", &compatible_version, &report));
+  EXPECT_TRUE(compatible_version);
+  EXPECT_NE(report.status, PoolFileOK);
+  EXPECT_EQ(get_simulation_time(), 30u);
+  EXPECT_EQ(pool_bytes(), before);
+}
+
+// The order of the frame decides the random draws, so it decides the pool:
+// compute must equal the modules stepped in the program's order.
+TEST_F(ControllerTest, ComputeStepsTheModulesInTheProgramsOrder) {
+  start_random_pool(2024);
+  for (int f = 0; f < 300; f++) compute();
+  const std::vector<uint8_t> by_compute = pool_bytes();
+  const uint32_t random_state = K_get_random_state();
+
+  start_random_pool(2024);
+  for (uint32_t time = 1; time <= 300; time++) {
+    compute_pond();
+    compute_microscope();
+    compute_all_swimmers();
+    compute_food();
+    compute_statistics(time);
+  }
+  auto contents = std::make_unique<pool_file_contents_type>();
+  gather_pool_contents(300, contents.get());
+  std::vector<uint8_t> by_hand(pool_file_size(contents->num_swimmers, contents->num_food_bits));
+  encode_pool_file(*contents, by_hand.data());
+  EXPECT_EQ(by_compute, by_hand);
+  EXPECT_EQ(K_get_random_state(), random_state);
+}
+
+TEST_F(ControllerTest, NewPoolOfEachKindStartsAtTimeZero) {
+  for (SwimmerInitialization kind :
+       {SWIMMER_INITIALIZATION_RANDOM, SWIMMER_INITIALIZATION_SNAKE, SWIMMER_INITIALIZATION_FROGGY}) {
+    SCOPED_TRACE(kind);
+    start_random_pool(9);
+    set_attraction_criterion(BIG_ATTRACTION);
+    for (int f = 0; f < 150; f++) compute();
+    start_new_pool(kind);
+    EXPECT_EQ(get_simulation_time(), 0u);
+    EXPECT_EQ(get_number_of_swimmers(), 200);
+    EXPECT_EQ(number_of_food_bits(), 500);
+    EXPECT_EQ(get_attraction_criterion(), NORMAL_ATTRACTION);
+    EXPECT_NEAR(total_energy(), TOTAL_SYSTEM_ENERGY, 0.01f);
+    EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleActivity);
+    population_census_type census;
+    get_population_census(&census);
+    EXPECT_EQ(census.births, 0u);
+    EXPECT_EQ(census.deaths, 0u);
+    compute();
+    EXPECT_EQ(get_simulation_time(), 1u);
+  }
+}
+
+// Every change of the population during the frames is a counted birth or
+// death; a kill by the user between frames is not the census's.
+TEST_F(ControllerTest, CensusAccountsForThePopulationChange) {
+  start_random_pool(1234);
+  const int living_at_start = get_number_of_swimmers();
+  for (int f = 0; f < 3000; f++) compute();
+  population_census_type census;
+  get_population_census(&census);
+  EXPECT_GT(census.births, 0u);
+  EXPECT_EQ(get_number_of_swimmers() - living_at_start,
+            static_cast<int>(census.births) - static_cast<int>(census.deaths));
+
+  int victim = 0;
+  while (!get_swimmer_alive(victim)) victim++;
+  kill_swimmer(victim);
+  compute();
+  population_census_type after;
+  get_population_census(&after);
+  EXPECT_EQ(get_number_of_swimmers() - living_at_start + 1,
+            static_cast<int>(after.births) - static_cast<int>(after.deaths));
+}
+
+TEST_F(ControllerTest, TrailGainsANodeEveryTenFramesAndKeepsTheNewestFifty) {
+  start_random_pool(5);
+  select_swimmer(3);
+  restart_swimbot_trail(3);
+  swimbot_trail_type trail;
+  get_swimbot_trail(&trail);
+  EXPECT_EQ(trail.num_nodes, 0);
+  for (const vector_2D_type& node : trail.position) {
+    EXPECT_EQ(node.x, position_of_swimmer(3).x);
+    EXPECT_EQ(node.y, position_of_swimmer(3).y);
+  }
+  std::vector<vector_2D_type> sampled;
+  for (int f = 1; f <= 600; f++) {
+    compute();
+    advance_swimbot_trail();
+    if (f % 10 == 0) sampled.push_back(position_of_swimmer(3));
+    get_swimbot_trail(&trail);
+    ASSERT_EQ(trail.num_nodes, std::min(f / 10, 50)) << "frame " << f;
+  }
+  ASSERT_EQ(sampled.size(), 60u);
+  for (int i = 0; i < 50; i++) {  // the oldest ten were dropped
+    EXPECT_EQ(trail.position[i].x, sampled[static_cast<size_t>(i) + 10].x) << i;
+    EXPECT_EQ(trail.position[i].y, sampled[static_cast<size_t>(i) + 10].y) << i;
+  }
+}
+
+TEST_F(ControllerTest, MousePressAndReleaseAreSeenUntilTheNextFrame) {
+  start_random_pool(3);
+  K_set_mouse_position(40, 60);
+  K_set_mouse_down();
+  EXPECT_EQ(K_get_mouse_button_status(), K_MOUSE_PRESSED);
+  compute();
+  EXPECT_EQ(K_get_mouse_button_status(), K_MOUSE_HELD);
+  compute();
+  EXPECT_EQ(K_get_mouse_button_status(), K_MOUSE_HELD);
+  K_set_mouse_position(70, 90);
+  K_set_mouse_up();
+  EXPECT_EQ(K_get_mouse_button_status(), K_MOUSE_RELEASED);
+  compute();
+  EXPECT_EQ(K_get_mouse_button_status(), K_MOUSE_UP);
+  mouse_type mouse;
+  K_get_mouse(&mouse);
+  EXPECT_EQ(mouse.click.x, 40.0f);
+  EXPECT_EQ(mouse.click.y, 60.0f);
+  EXPECT_EQ(mouse.unclick.x, 70.0f);
+  EXPECT_EQ(mouse.unclick.y, 90.0f);
+  K_initialize_mouse();
+  K_get_mouse(&mouse);
+  EXPECT_EQ(mouse.button_status, K_MOUSE_UP);
+  EXPECT_EQ(mouse.position.x, 0.0f);
+  EXPECT_EQ(mouse.unclick.y, 0.0f);
+}
+
+// A fake millisecond tick: every reading takes one millisecond.
+uint32_t fake_now = 0;
+uint32_t last_reading = 0;
+int readings = 0;
+uint32_t fake_tick() {
+  readings++;
+  last_reading = fake_now++;
+  return last_reading;
+}
+
+TEST_F(ControllerTest, PacingPadsShortFramesAndLeavesLongOnesAlone) {
+  struct pacing_case {
+    const char* what;
+    uint32_t clock_at_start;
+    uint32_t work;        // milliseconds the frame's work takes
+    uint32_t frame_gap;   // ticks between the ends of two pacings
+    bool waits;
+  };
+  const pacing_case cases[] = {
+      {"5 ms of work is padded", 1000, 5, 33, true},
+      {"31 ms of work is padded", 1000, 31, 33, true},
+      {"32 ms of work needs no wait", 1000, 32, 33, false},
+      {"33 ms of work is not", 1000, 33, 34, false},
+      {"50 ms of work is not prolonged", 1000, 50, 51, false},
+      {"the tick wraps in the wait", 0xFFFFFFF0u, 5, 33, true},
+  };
+  for (const pacing_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_random_pool(1);
+    set_frame_tick_source(fake_tick);
+    fake_now = c.clock_at_start;
+    keepFrameDurationBelowLimit();  // the first frame has nothing to wait for
+    uint32_t previous_end = last_reading;
+    for (int frame = 0; frame < 4; frame++) {
+      fake_now += c.work;
+      readings = 0;
+      keepFrameDurationBelowLimit();
+      EXPECT_EQ(last_reading - previous_end, c.frame_gap);
+      EXPECT_EQ(readings > 1, c.waits);
+      previous_end = last_reading;
+    }
+    set_frame_tick_source(nullptr);
+  }
+}
+
+TEST_F(ControllerTest, ComputeWaitsThroughTheInstalledTickOnly) {
+  start_random_pool(1);
+  fake_now = 500;
+  set_frame_tick_source(fake_tick);
+  compute();
+  const uint32_t first_end = last_reading;
+  compute();
+  EXPECT_EQ(last_reading - first_end, FRAME_DURATION_LIMIT);
+  set_frame_tick_source(nullptr);
+  readings = 0;
+  compute();
+  EXPECT_EQ(readings, 0);
+  EXPECT_EQ(get_simulation_time(), 3u);
+}
+
+}  // namespace
