@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The headless runner as a user drives it: arguments and exit codes, the
+# summary, the same pool from the same seed, saving, continuing and inspecting
+# pool files, refused and unwritable files, the statistics CSV, and quiet
+# output when not on a terminal. Usage: batch_cli.sh BUILD_FOLDER
+set -uo pipefail
+
+build=$(cd "$1" && pwd)
+batch="$build/tidemere-batch"
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# expect_exit CODE ARGS...: runs the runner, keeps stdout and stderr in out.txt and err.txt.
+expect_exit() {
+  local expected=$1
+  shift
+  "$batch" "$@" >out.txt 2>err.txt
+  local actual=$?
+  [ "$actual" -eq "$expected" ] || fail "'$*' exited $actual, expected $expected; stderr: $(cat err.txt)"
+}
+
+summary_value() {  # summary_value LABEL FILE
+  sed -n "s/^$1: *//p" "$2"
+}
+
+# --- arguments ---------------------------------------------------------------
+expect_exit 0 --help
+grep -q "tidemere-batch new" out.txt || fail "--help does not show the usage"
+expect_exit 0 new --frames 5 --help
+
+for bad in "" "fly" "new" "new --frames" "new --frames -5" "new --frames 12x" "new --frames ''" \
+  "new --frames 99999999999" "new --frames 10 --seed -1" "new --frames 10 --seed abc" \
+  "new --frames 10 --kind snakes" "new --frames 10 --colour red" "new --frames 10 --frames 20" \
+  "new --frames 10 --out" "new --frames 10 --in x.tdm" "run --frames 10" "run --in x.tdm" \
+  "run --in x.tdm --frames 10 --kind random" "inspect" "inspect a.tdm b.tdm"; do
+  eval "set -- $bad"
+  expect_exit 2 "$@"
+  [ -s err.txt ] || fail "'$bad' gives no message"
+  [ -s out.txt ] && fail "'$bad' writes to stdout"
+done
+grep -q "unknown option: --colour" <("$batch" new --frames 10 --colour red 2>&1) || fail "unknown option not named"
+
+# --- a new pool: summary, determinism, quiet when not on a terminal ---------------
+expect_exit 0 new --kind random --seed 1234 --frames 600 --out a.tdm --stats-csv a.csv
+cp out.txt a.summary
+[ -s err.txt ] && fail "progress written when stderr is not a terminal: $(cat err.txt)"
+for label in "seed" "frames" "simulation time" "living swimbots" "food bits" "births by mating" "deaths" \
+  "energy" "frames per second"; do
+  [ -n "$(summary_value "$label" a.summary)" ] || fail "summary lacks '$label'"
+done
+[ "$(summary_value seed a.summary)" = 1234 ] || fail "summary seed"
+[ "$(summary_value frames a.summary)" = 600 ] || fail "summary frames"
+[ "$(summary_value "simulation time" a.summary)" = 600 ] || fail "summary time"
+summary_value energy a.summary | grep -q "^3[45][0-9][0-9][0-9]\.[0-9]* of 35000" || fail "energy line: $(summary_value energy a.summary)"
+
+expect_exit 0 new --kind random --seed 1234 --frames 600 --out b.tdm
+cmp -s a.tdm b.tdm || fail "the same seed saved different pools"
+grep -v "^frames per second\|^saved" a.summary >a.trim
+grep -v "^frames per second\|^saved" out.txt >b.trim
+cmp -s a.trim b.trim || fail "the same seed printed different summaries"
+
+expect_exit 0 new --seed 1244 --frames 600 --out c.tdm
+cmp -s a.tdm c.tdm && fail "another seed saved the same pool"
+
+expect_exit 0 new --frames 3
+[ -n "$(summary_value seed out.txt)" ] || fail "no seed printed without --seed"
+
+for kind in neighborhoods froggies; do
+  expect_exit 0 new --kind $kind --seed 7 --frames 200
+  [ "$(summary_value "living swimbots" out.txt)" -gt 0 ] || fail "$kind pool has no swimbots"
+done
+
+# --- the statistics CSV ---------------------------------------------------------
+[ "$(head -1 a.csv)" = "time,swimbots,food_bits,swimbot_energy,food_energy,pond_energy,total_energy,energy_efficiency,birth_rate" ] ||
+  fail "CSV header: $(head -1 a.csv)"
+[ "$(wc -l <a.csv)" -eq 7 ] || fail "CSV should hold a header and 6 samples, holds $(wc -l <a.csv) lines"
+[ "$(sed -n 2p a.csv | cut -d, -f1)" = 100 ] || fail "first sample time"
+[ "$(tail -1 a.csv | cut -d, -f1)" = 600 ] || fail "last sample time"
+
+# --- inspect -----------------------------------------------------------------
+expect_exit 0 inspect a.tdm
+for label in "version" "simulation time" "criterion" "living swimbots" "food bits" "energy" "wall 1" "wall 2" \
+  "statistics counter"; do
+  [ -n "$(summary_value "$label" out.txt)" ] || fail "inspect lacks '$label'"
+done
+[ "$(summary_value version out.txt)" = 4 ] || fail "inspect version"
+[ "$(summary_value "simulation time" out.txt)" = 600 ] || fail "inspect time"
+[ "$(summary_value "statistics counter" out.txt)" = 6 ] || fail "inspect counter"
+[ "$(summary_value "living swimbots" out.txt)" = "$(summary_value "living swimbots" a.summary)" ] ||
+  fail "inspect and summary disagree on the swimbots"
+
+head -c 1000 a.tdm >truncated.tdm
+expect_exit 1 inspect truncated.tdm
+[ -s err.txt ] || fail "refused file without a reason"
+expect_exit 1 inspect missing.tdm
+printf '\003\000\000\000' | cat - <(tail -c +5 a.tdm) >old.tdm
+expect_exit 1 inspect old.tdm
+[ "$(summary_value version out.txt)" = 3 ] || fail "wrong version not shown"
+
+# --- run: continue, save back, refuse, fail to save ------------------------------------
+cp a.tdm cont.tdm
+expect_exit 0 run --in cont.tdm --frames 150 --seed 5
+expect_exit 0 inspect cont.tdm
+[ "$(summary_value "simulation time" out.txt)" = 750 ] || fail "run did not save back over its input"
+
+expect_exit 0 run --in a.tdm --frames 150 --seed 5 --out d.tdm
+cmp -s a.tdm b.tdm || fail "run with --out changed its input"
+cmp -s d.tdm cont.tdm || fail "run of the same pool and seed saved different pools"
+
+cp truncated.tdm keep.tdm
+expect_exit 1 run --in keep.tdm --frames 10 --out e.tdm
+grep -q "keep.tdm" err.txt || fail "refused input not named: $(cat err.txt)"
+cmp -s truncated.tdm keep.tdm || fail "refused input was changed"
+[ -e e.tdm ] && fail "refused input still saved"
+
+expect_exit 1 new --seed 3 --frames 10 --out no_such_folder/x.tdm
+[ -s err.txt ] || fail "failed save without a reason"
+
+mkdir locked && cp a.tdm locked/p.tdm && chmod a-w locked
+if [ ! -w locked ]; then  # not when running as root
+  expect_exit 1 run --in locked/p.tdm --frames 10
+  cmp -s a.tdm locked/p.tdm || fail "failed save changed the file"
+  [ "$(ls locked | wc -l)" -eq 1 ] || fail "failed save left files behind: $(ls locked)"
+fi
+chmod u+w locked
+
+# A full disk, as a file size limit: the save fails part way, the old file stays.
+mkdir full && cp a.tdm full/p.tdm
+(
+  trap '' XFSZ
+  ulimit -f 64
+  "$batch" run --in full/p.tdm --frames 10 >out.txt 2>err.txt
+  echo $? >full.rc
+)
+[ "$(cat full.rc)" = 1 ] || fail "save past the file size limit exited $(cat full.rc)"
+grep -q "full/p.tdm" err.txt || fail "failed save not reported: $(cat err.txt)"
+cmp -s a.tdm full/p.tdm || fail "failed save changed the file"
+[ "$(ls full | wc -l)" -eq 1 ] || fail "failed save left files behind: $(ls full)"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+echo "batch_cli: all passed"
