@@ -18,7 +18,7 @@ constexpr int LABEL = 7;
 void pixel_view(const K_window_type& window) { ortho2(0.0, window.height, 0.0, window.height); }
 
 bool write_font_sheet(const char* file_name) {
-  const K_window_type window{500, 250};
+  const K_window_type window{540, 250};
   initialize_K_graphics_library();
   ginit(window);
   pixel_view(window);
