@@ -1,0 +1,56 @@
+// One frame of the whole pool through the controller, at 200 and at 1000
+// living swimbots, and the headless runner's stretch of frames with its
+// statistics samples (its frames per second).
+#include <benchmark/benchmark.h>
+
+#include "app/control.h"
+#include "kit/K_randomizer.h"
+#include "sim/genetics.h"
+#include "sim/swimmers.h"
+
+namespace {
+
+const K_window_type WINDOW = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
+constexpr double POPULATION_RADIUS = 1600.0;  // where a random pool's first swimbots are put
+
+// A random pool as the runner starts one, topped up with full-grown swimbots
+// of random genomes in the same disk until `living` live.
+void start_pool_with(int living) {
+  set_frame_tick_source(nullptr);
+  start_up(WINDOW, 4242, nullptr);
+  start_fresh_random_pool();
+  resize_screen(WINDOW);
+  dna_type dna;
+  while (get_number_of_swimmers() < living) {
+    randomize_genes(&dna);
+    double x = 0.0;
+    double y = 0.0;
+    K_get_random_location_in_disk(0.0, 0.0, POPULATION_RADIUS, &x, &y);
+    int born = -1;
+    if (!a_swimmer_is_born_from_genome(&born, dna, {static_cast<float>(x), static_cast<float>(y)})) break;
+  }
+}
+
+void BM_Frame(benchmark::State& state) {
+  start_pool_with(static_cast<int>(state.range(0)));
+  for (int f = 0; f < 100; f++) compute();  // past the first decisions
+  for (auto _ : state) compute();
+  state.counters["living_at_end"] = get_number_of_swimmers();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Frame)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// 2000 frames from a fresh random pool, as `tidemere-batch new` runs them.
+void BM_RunnerStretch(benchmark::State& state) {
+  constexpr int FRAMES = 2000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    start_pool_with(0);
+    state.ResumeTiming();
+    for (int f = 0; f < FRAMES; f++) compute();
+  }
+  state.SetItemsProcessed(state.iterations() * FRAMES);  // items per second = frames per second
+}
+BENCHMARK(BM_RunnerStretch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
