@@ -361,6 +361,7 @@ TEST_F(SaveLoadTest, RecordsAreWrittenFieldByFieldWithZeroHoles) {
   pond.obstacle_1.vertical = true;
   pond.obstacle_1.left = -2430.0;
   pond.obstacle_1.mouse_state = ObstacleMouseStateGrabbing;
+  pond.obstacle_2.vertical = false;
   pond.obstacle_2.grab_part = ObstacleGrabPartNull;
   bytes_type p(POND_RECORD_BYTES);
   encode_pond_record(pond, p.data());
@@ -613,6 +614,55 @@ TEST_F(SaveLoadTest, InspectReadsAndChecksWithoutInstalling) {
   EXPECT_EQ(report.status, PoolFileRefused);
   EXPECT_FALSE(inspect_pool_file(file_name("_missing.tdm").c_str(), contents.get(), &report));
   EXPECT_EQ(report.status, PoolFileCantOpen);
+}
+
+// A pool that has lived: saving, loading and saving again gives the same bytes.
+TEST_F(SaveLoadTest, LivedPoolSavesLoadsAndSavesAgainIdentically) {
+  initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+  initialize_food();
+  uint32_t time = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    ++time;
+    compute_pond();
+    compute_microscope();
+    compute_all_swimmers();
+    compute_food();
+    compute_statistics(time);
+  }
+  const std::string first = file_name("_first.tdm");
+  const std::string second = file_name("_second.tdm");
+  ASSERT_TRUE(save_pool_file(time, first.c_str()));
+  initialize_pond();
+  kill_all_swimmers();
+  set_food_bit_count(0);
+  uint32_t loaded_time = 0;
+  bool compatible = false;
+  ASSERT_TRUE(load_pool_file(&loaded_time, first.c_str(), &compatible));
+  EXPECT_EQ(loaded_time, time);
+  ASSERT_TRUE(save_pool_file(loaded_time, second.c_str()));
+  const bytes_type saved = read_bytes(first);
+  EXPECT_EQ(saved.size(), pool_file_size(i32_at(saved, 12), number_of_food_bits()));
+  EXPECT_EQ(read_bytes(second), saved);
+}
+
+// The fuzzer's seeds must stay valid pool files as the format's checks evolve.
+TEST_F(SaveLoadTest, EveryFuzzSeedIsAPoolFileThatLoads) {
+  std::string folder = __FILE__;
+  folder = folder.substr(0, folder.rfind('/')) + "/../fuzz/corpus/pool_loader";
+  DIR* seeds = opendir(folder.c_str());
+  ASSERT_NE(seeds, nullptr) << folder;
+  int count = 0;
+  while (dirent* entry = readdir(seeds)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string name = folder + "/" + entry->d_name;
+    uint32_t time = 0;
+    bool compatible = false;
+    file_report_type report;
+    EXPECT_TRUE(load_pool_file(&time, name.c_str(), &compatible, &report)) << name << ": " << report.reason;
+    ++count;
+  }
+  closedir(seeds);
+  EXPECT_GE(count, 3);
 }
 
 // ---- failed saves -------------------------------------------------------------------------
