@@ -238,6 +238,26 @@ TEST_F(SwimmersTest, GenomeBirthIsFullGrownAndCostsThePoolFifty) {
   EXPECT_EQ(pond_energy_level(), pool_before);
 }
 
+TEST_F(SwimmersTest, GenomeFileRoundTripBringsAFullGrownTwin) {
+  const int original = add_swimmer(frog, {0.0f, 0.0f}, 7000);
+  const char* name = "swimmers_test_genome.dna";
+  ASSERT_TRUE(save_swimmer(original, name));
+  int s = -7;
+  ASSERT_TRUE(load_swimmer(&s, name, {250.0f, -250.0f}));
+  EXPECT_EQ(s, 1);
+  const swimmer_type twin = swimmer(s);
+  EXPECT_EQ(std::memcmp(twin.dna.gene, frog.gene, NUM_GENES), 0);
+  EXPECT_EQ(twin.age, 1000u);
+  EXPECT_FLOAT_EQ(twin.position.x, 250.0f);
+  EXPECT_FLOAT_EQ(pond_energy_level(), 35000.0f - 50.0f);
+
+  const float pool_before = pond_energy_level();
+  EXPECT_FALSE(load_swimmer(&s, "swimmers_test_no_such_genome.dna", {0.0f, 0.0f}));
+  EXPECT_EQ(get_number_of_swimmers(), 2);
+  EXPECT_FALSE(get_swimmer_alive(2));
+  EXPECT_EQ(pond_energy_level(), pool_before);
+}
+
 // ---------------------------------------------------------------------------
 // Surveys.
 

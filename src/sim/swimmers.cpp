@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "io/save_load.h"
 #include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_math_tools.h"
@@ -489,6 +490,16 @@ bool a_swimmer_is_born_from_genome(int* new_s, const dna_type& dna, vector_2D_ty
   sw.age = FULL_GROWN_AGE;
   add_to_pond_energy_level(-INITIAL_SWIMMER_ENERGY);
   return true;
+}
+
+bool save_swimmer(int index, const char* name) { return save_swimmer_file(swimmer_at(index).dna, name); }
+
+bool load_swimmer(int* new_s, const char* name, vector_2D_type position) {
+  *new_s = reincarnate_dead_swimmer();
+  if (*new_s == -1) return false;
+  dna_type dna;
+  if (!load_swimmer_file(&dna, name)) return false;
+  return a_swimmer_is_born_from_genome(new_s, dna, position);
 }
 
 // ---------------------------------------------------------------------------

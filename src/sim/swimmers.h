@@ -156,6 +156,11 @@ void kill_all_swimmers();        // every slot, living or not (stale energy retu
 // A swimbot born full-grown from a genome at a pool point, costing the pool 50. Gives its slot in
 // new_s (-1 when no slot was free) and returns whether one was born. The core of loading a genome file.
 bool a_swimmer_is_born_from_genome(int* new_s, const dna_type& dna, vector_2D_type position);
+// Writes the genome of swimbot `index` to the named file; true when it was written.
+bool save_swimmer(int index, const char* name);
+// A swimbot born full-grown at `position` from the named genome file, as above; false, with
+// nothing changed, when no slot is free (new_s -1) or the file cannot be read.
+bool load_swimmer(int* new_s, const char* name, vector_2D_type position);
 
 // The mouse, in pool coordinates. Grabbing takes the living swimbot whose centre of mass lies strictly
 // inside the 40 x 40 box around the point and whose position is nearest it; returns its slot or -1.
