@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/K_graphics_library.h"
 #include "kit/K_randomizer.h"
 #include "sim/attraction.h"
 #include "sim/food.h"
@@ -432,6 +433,24 @@ TEST_F(SwimmersTest, GrabTakesTheNearestInsideTheBoxAndReleaseThrowsIt) {
   EXPECT_FALSE(release_grabbed_swimmer(0, 0));
   EXPECT_FALSE(move_grabbed_swimmer_to_pond_location({0.0f, 0.0f}));
   EXPECT_EQ(grab_swimmer_at_pond_location({-500.0f, -500.0f}), -1);
+}
+
+TEST_F(SwimmersTest, WindowPixelsReachTheSwimbotThroughTheCurrentView) {
+  initialize_K_graphics_library();
+  set_window_size(800, 800);
+  ortho2(-400.0, 400.0, -400.0, 400.0);
+  const int s = add_swimmer(frog, {100.0f, -50.0f});
+  int x = 0;
+  int y = 0;
+  map_world_coordinate_to_screen_coordinate(100.0, -50.0, &x, &y);
+  EXPECT_EQ(grab_swimmer(x + 100, y), -1);
+  EXPECT_EQ(grab_swimmer(x, y), s);
+  map_world_coordinate_to_screen_coordinate(-200.0, 150.0, &x, &y);
+  EXPECT_TRUE(move_grabbed_swimmer(x, y));
+  EXPECT_NEAR(swimmer(s).center_of_mass.x, -200.0f, 1.5f);
+  EXPECT_NEAR(swimmer(s).center_of_mass.y, 150.0f, 1.5f);
+  EXPECT_TRUE(release_grabbed_swimmer(x, y));
+  initialize_K_graphics_library();  // leave no view behind for other tests
 }
 
 TEST_F(SwimmersTest, DraggedSwimbotStaysInsideThePool) {
