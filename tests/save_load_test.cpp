@@ -105,7 +105,7 @@ swimmer_type make_swimmer(int slot, int num_parts) {
     part.color = p % NUM_PART_COLORS;
     part.num_decendents = num_parts - p;
     for (int d = 1; d <= part.num_decendents; ++d) part.decendent[d] = p + d;
-    part.length = 10.0f + static_cast<float>(p);
+    part.length = 2.0f + static_cast<float>(p);
     part.thickness = 2.0f;
     part.mass = part.length * part.thickness;
     part.resting_angle = 12.5f * static_cast<float>(p);
@@ -115,6 +115,7 @@ swimmer_type make_swimmer(int slot, int num_parts) {
   }
   s.brain.state = LOOKING_FOR_MATE;
   s.brain.attraction_criteria = BIG_ATTRACTION;
+  s.brain.ideal_num_sexy_parts_in_mate = 1 + slot % 3;
   s.brain.chosen_mate = -1;
   s.brain.chosen_prey = -1;
   s.brain.feared_swimbot = -1;
@@ -511,6 +512,14 @@ std::vector<hostile_case> hostile_cases() {
       {"swimbot position NaN", set_f32(kSwimmer0 + 72, nan)},
       {"part end infinite", set_f32(kPart(2) + 136, inf)},
       {"part length NaN", set_f32(kPart(1) + 92, nan)},
+      {"part length 30", set_f32(kPart(2) + 92, 30.0f)},
+      {"part thickness 0.25", set_f32(kPart(1) + 96, 0.25f)},
+      {"part mass 200", set_f32(kPart(1) + 100, 200.0f)},
+      {"muscle phase NaN", set_f32(kPart(3) + 112, nan)},
+      {"muscle clock infinite", set_f32(kSwimmer0 + 36, inf)},
+      {"part midpoint far from the body", set_f32(kPart(4) + 128, 5000.0f)},
+      {"ideal_num_sexy_parts_in_mate 0", set_i32(kSwimmer0 + 3872 + 2 * 4, 0)},
+      {"ideal_num_sexy_parts_in_mate 4", set_i32(kSwimmer0 + 3872 + 2 * 4, 4)},
       {"last swimbot damaged", set_i32(kSwimmer0 + 2 * 4016 + 4, 0)},
       {"food colour 6", set_i32(kFood0 + 9 * 20, 6)},
       {"food colour -1", set_i32(kFood0, -1)},

@@ -17,7 +17,9 @@
 #include "app/K_file_io.h"
 #include "io/atomic_file.h"
 #include "kit/K_assert.h"
+#include "kit/K_vector_tools.h"
 #include "sim/attraction.h"
+#include "sim/embryology.h"
 
 namespace {
 
@@ -222,8 +224,27 @@ bool within(long long value, long long low, long long high) { return value >= lo
 
 bool finite_vector(vector_2D_type v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-// The fields of a swimbot that later code uses as indices, table bounds or
-// drawn geometry. Unused parts (beyond num_parts) are carried as they are.
+bool finite_part(const part_type& p) {
+  const muscle_type& m = p.muscle;
+  return std::isfinite(p.moment_factor) && std::isfinite(p.resting_angle) && std::isfinite(p.orientation) &&
+         std::isfinite(p.length) && std::isfinite(p.thickness) && std::isfinite(p.mass) &&
+         std::isfinite(m.frequency) && std::isfinite(m.amp) && std::isfinite(m.phase) &&
+         std::isfinite(m.turn_amp_affector) && std::isfinite(m.turn_phase_affector) && std::isfinite(m.bend_angle) &&
+         finite_vector(p.mid) && finite_vector(p.end) && finite_vector(p.old_mid) && finite_vector(p.old_end);
+}
+
+// Every float that moves or draws the body; energy, efficiency and the carried
+// fields are bookkeeping and are taken as they are.
+bool finite_motion(const swimmer_type& s) {
+  return std::isfinite(s.timer) && std::isfinite(s.timer_delta) && std::isfinite(s.sum_lengths) &&
+         std::isfinite(s.mass) && std::isfinite(s.orientation) && std::isfinite(s.spin) && finite_vector(s.position) &&
+         finite_vector(s.center_of_mass) && finite_vector(s.velocity) && finite_vector(s.heading) &&
+         finite_vector(s.brain.focus_direction);
+}
+
+// The fields of a swimbot that later code uses as indices, loop bounds or
+// drawn geometry, and the body invariants that the simulation asserts. Unused
+// parts (beyond num_parts) are carried as they are.
 bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) {
   if (!within(s.num_parts, 1, MAX_SWIMMER_PARTS))
     return refuse(report, "swimbot record %d: num_parts %d is outside 1 to %d", record, s.num_parts,
@@ -234,16 +255,12 @@ bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) 
     return refuse(report, "swimbot record %d: mouth %d is not one of its parts", record, s.mouth);
   if (!within(s.genital, 0, s.num_parts))
     return refuse(report, "swimbot record %d: genital %d is not one of its parts", record, s.genital);
-  if (!finite_vector(s.position) || !finite_vector(s.center_of_mass) || !finite_vector(s.velocity) ||
-      !finite_vector(s.heading) || !std::isfinite(s.orientation))
-    return refuse(report, "swimbot record %d: its position or motion is not a finite number", record);
-  // The root entry (part 0) is a point: only its geometry is used.
+  if (!finite_motion(s)) return refuse(report, "swimbot record %d: its position or motion is not a finite number", record);
+  // The root entry (part 0) is a point: only its numbers are used.
   for (int p = 0; p <= s.num_parts; ++p) {
     const part_type& part = s.part[p];
-    if (!finite_vector(part.mid) || !finite_vector(part.end) || !finite_vector(part.old_mid) ||
-        !finite_vector(part.old_end) || !std::isfinite(part.orientation) || !std::isfinite(part.length) ||
-        !std::isfinite(part.thickness))
-      return refuse(report, "swimbot record %d, part %d: its geometry is not a finite number", record, p);
+    if (!finite_part(part))
+      return refuse(report, "swimbot record %d, part %d: its geometry or muscle is not a finite number", record, p);
     if (p == ROOT_PART) continue;
     if (!within(part.root, 0, p - 1))
       return refuse(report, "swimbot record %d, part %d: root %d is not below the part's own index", record, p,
@@ -258,6 +275,21 @@ bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) 
       if (!within(part.decendent[d], 1, s.num_parts))
         return refuse(report, "swimbot record %d, part %d: decendent %d is %d, not one of its parts", record, p, d,
                       part.decendent[d]);
+    }
+    if (!(part.length >= MIN_SWIMMER_PART_LENGTH && part.length <= MAX_SWIMMER_PART_LENGTH) ||
+        !(part.thickness >= MIN_SWIMMER_PART_THICKNESS && part.thickness <= MAX_SWIMMER_PART_THICKNESS) ||
+        !(part.mass >= 0.0f && part.mass <= MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PART_THICKNESS))
+      return refuse(report, "swimbot record %d, part %d: its length, thickness or mass is outside the body limits",
+                    record, p);
+  }
+  // Rigid parts joined end to end: no two midpoints lie farther apart than the
+  // longest possible body (mate attraction measures and asserts this span).
+  constexpr double longest_body = MAX_SWIMMER_PARTS * static_cast<double>(MAX_SWIMMER_PART_LENGTH);
+  for (int p = 1; p <= s.num_parts; ++p) {
+    for (int q = p + 1; q <= s.num_parts; ++q) {
+      if (K_distance_2D(s.part[p].mid, s.part[q].mid) > longest_body)
+        return refuse(report, "swimbot record %d: parts %d and %d lie farther apart than the longest body", record,
+                      p, q);
     }
   }
   const brain_type& brain = s.brain;
@@ -278,8 +310,9 @@ bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) 
       return refuse(report, "swimbot record %d: visible_neighbor %d is %d, outside 0 to %d", record, n,
                     brain.visible_neighbor[n], MAX_SWIMMERS - 1);
   }
-  if (!finite_vector(brain.focus_direction))
-    return refuse(report, "swimbot record %d: its focus direction is not a finite number", record);
+  if (!within(brain.ideal_num_sexy_parts_in_mate, MIN_IDEAL_SEXY_PARTS, MAX_IDEAL_SEXY_PARTS))
+    return refuse(report, "swimbot record %d: ideal_num_sexy_parts_in_mate %d is outside %d to %d", record,
+                  brain.ideal_num_sexy_parts_in_mate, MIN_IDEAL_SEXY_PARTS, MAX_IDEAL_SEXY_PARTS);
   return true;
 }
 
