@@ -630,6 +630,35 @@ TEST_F(SwimmersTest, GreatWallPushesOnlyAwayFromTheTopAndBottomBands) {
   }
 }
 
+TEST_F(SwimmersTest, VerticalWallPushesToTheSideItIsOn) {
+  pond_obstacle_type wall{};
+  get_pond_obstacle_1(&wall);  // vertical: x -2430 to -2370, y -2950 to -2250
+  ASSERT_TRUE(wall.vertical);
+  struct Case {
+    float x;
+    float velocity_x;
+    float pushed_sign;  // +1 pushed right, -1 pushed left, 0 untouched
+  } cases[] = {{-2355.0f, -1.0f, 1.0f}, {-2445.0f, 1.0f, -1.0f}, {-2600.0f, 1.0f, 0.0f}};
+  for (const Case& c : cases) {
+    const int s = add_swimmer(frog, {c.x, -2600.0f}, 2000, 100.0f, 90.0f);
+    edit_swimmer(s, [&](swimmer_type& r) {
+      r.velocity = {c.velocity_x, 0.0f};
+      r.brain.focus_direction = {0.0f, 1.0f};
+    });
+    compute_obstacle_collisions(s, wall);
+    const swimmer_type sw = swimmer(s);
+    if (c.pushed_sign == 0.0f) {
+      EXPECT_EQ(sw.position.x, c.x);
+      EXPECT_EQ(sw.velocity.x, c.velocity_x);
+    } else {
+      EXPECT_GT((sw.position.x - c.x) * c.pushed_sign, 0.0f) << c.x;
+      EXPECT_EQ(sw.velocity.x, -c.velocity_x) << c.x;
+      EXPECT_GT(sw.brain.focus_direction.x * c.pushed_sign, 0.0f) << c.x;
+    }
+    kill_swimmer(s);
+  }
+}
+
 TEST_F(SwimmersTest, EnergyEfficiencyCountsAMealAsFiftyBurnt) {
   const int s = add_swimmer(frog, {0.0f, 0.0f}, 2000, 50.0f);
   struct Case {

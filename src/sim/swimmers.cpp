@@ -208,57 +208,6 @@ void normalized_push(vector_2D_type* focus, float dx, float dy) {
   normalize_in_place(focus);
 }
 
-void compute_obstacle_collisions(int s, const pond_obstacle_type& wall) {
-  swimmer_type& sw = population.swimmer[s];
-  const double x = sw.position.x;
-  const double y = sw.position.y;
-  if (!(y < wall.top + WALL_REACH && y > wall.bottom - WALL_REACH && x < wall.right + WALL_REACH &&
-        x > wall.left - WALL_REACH)) {
-    return;
-  }
-  if (!wall.vertical) {
-    const double half_thickness = (wall.top - wall.bottom) / 2.0;
-    if (!(wall.left - half_thickness < x && x < wall.right + half_thickness)) return;
-    for (int p = 1; p <= sw.num_parts; p++) {
-      const float radius = sw.part[p].length + sw.part[p].thickness;
-      const double end_y = sw.part[p].end.y;
-      if (sw.position.y > wall.bottom + half_thickness) {
-        if (end_y < wall.top + radius) {
-          sw.position.y = static_cast<float>(sw.position.y + ((wall.top + radius) - end_y));
-          normalized_push(&sw.brain.focus_direction, 0.0f, FOCUS_PUSH);
-          compute_anatomy(s);
-          if (sw.velocity.y < 0.0f) sw.velocity.y = -sw.velocity.y;
-        }
-      } else if (end_y > wall.bottom - radius) {
-        sw.position.y = static_cast<float>(sw.position.y - (end_y - (wall.bottom - radius)));
-        normalized_push(&sw.brain.focus_direction, 0.0f, -FOCUS_PUSH);
-        compute_anatomy(s);
-        if (sw.velocity.y > 0.0f) sw.velocity.y = -sw.velocity.y;
-      }
-    }
-  } else {
-    const double half_thickness = (wall.right - wall.left) / 2.0;
-    if (!(wall.bottom - half_thickness < y && y < wall.top + half_thickness)) return;
-    for (int p = 1; p <= sw.num_parts; p++) {
-      const float radius = sw.part[p].length + sw.part[p].thickness;
-      const double end_x = sw.part[p].end.x;
-      if (sw.position.x > wall.left + half_thickness) {
-        if (end_x < wall.right + radius) {
-          sw.position.x = static_cast<float>(sw.position.x + ((wall.right + radius) - end_x));
-          normalized_push(&sw.brain.focus_direction, FOCUS_PUSH, 0.0f);
-          compute_anatomy(s);
-          if (sw.velocity.x < 0.0f) sw.velocity.x = -sw.velocity.x;
-        }
-      } else if (end_x > wall.left - radius) {
-        sw.position.x = static_cast<float>(sw.position.x - (end_x - (wall.left - radius)));
-        normalized_push(&sw.brain.focus_direction, -FOCUS_PUSH, 0.0f);
-        compute_anatomy(s);
-        if (sw.velocity.x > 0.0f) sw.velocity.x = -sw.velocity.x;
-      }
-    }
-  }
-}
-
 void reset_group() {
   swimmer_group_type& g = population.group;
   g.kind = SwimmerGroupKindNull;
@@ -905,6 +854,57 @@ void compute_boundary_collisions(int s) {
   } else {
     compute_obstacle_collisions(s, walls.obstacle_1);
     compute_obstacle_collisions(s, walls.obstacle_2);
+  }
+}
+
+void compute_obstacle_collisions(int s, const pond_obstacle_type& wall) {
+  swimmer_type& sw = swimmer_at(s);
+  const double x = sw.position.x;
+  const double y = sw.position.y;
+  if (!(y < wall.top + WALL_REACH && y > wall.bottom - WALL_REACH && x < wall.right + WALL_REACH &&
+        x > wall.left - WALL_REACH)) {
+    return;
+  }
+  if (!wall.vertical) {
+    const double half_thickness = (wall.top - wall.bottom) / 2.0;
+    if (!(wall.left - half_thickness < x && x < wall.right + half_thickness)) return;
+    for (int p = 1; p <= sw.num_parts; p++) {
+      const float radius = sw.part[p].length + sw.part[p].thickness;
+      const double end_y = sw.part[p].end.y;
+      if (sw.position.y > wall.bottom + half_thickness) {
+        if (end_y < wall.top + radius) {
+          sw.position.y = static_cast<float>(sw.position.y + ((wall.top + radius) - end_y));
+          normalized_push(&sw.brain.focus_direction, 0.0f, FOCUS_PUSH);
+          compute_anatomy(s);
+          if (sw.velocity.y < 0.0f) sw.velocity.y = -sw.velocity.y;
+        }
+      } else if (end_y > wall.bottom - radius) {
+        sw.position.y = static_cast<float>(sw.position.y - (end_y - (wall.bottom - radius)));
+        normalized_push(&sw.brain.focus_direction, 0.0f, -FOCUS_PUSH);
+        compute_anatomy(s);
+        if (sw.velocity.y > 0.0f) sw.velocity.y = -sw.velocity.y;
+      }
+    }
+  } else {
+    const double half_thickness = (wall.right - wall.left) / 2.0;
+    if (!(wall.bottom - half_thickness < y && y < wall.top + half_thickness)) return;
+    for (int p = 1; p <= sw.num_parts; p++) {
+      const float radius = sw.part[p].length + sw.part[p].thickness;
+      const double end_x = sw.part[p].end.x;
+      if (sw.position.x > wall.left + half_thickness) {
+        if (end_x < wall.right + radius) {
+          sw.position.x = static_cast<float>(sw.position.x + ((wall.right + radius) - end_x));
+          normalized_push(&sw.brain.focus_direction, FOCUS_PUSH, 0.0f);
+          compute_anatomy(s);
+          if (sw.velocity.x < 0.0f) sw.velocity.x = -sw.velocity.x;
+        }
+      } else if (end_x > wall.left - radius) {
+        sw.position.x = static_cast<float>(sw.position.x - (end_x - (wall.left - radius)));
+        normalized_push(&sw.brain.focus_direction, -FOCUS_PUSH, 0.0f);
+        compute_anatomy(s);
+        if (sw.velocity.x > 0.0f) sw.velocity.x = -sw.velocity.x;
+      }
+    }
   }
 }
 

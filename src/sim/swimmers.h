@@ -5,6 +5,7 @@
 
 #include "kit/K_vector_tools.h"
 #include "sim/genetics.h"
+#include "sim/pond.h"
 
 constexpr int MAX_SWIMMERS = 1000;
 constexpr int MAX_SWIMMER_PARTS = 16;  // the part array has one more entry: the root
@@ -218,6 +219,7 @@ void calculate_center_of_mass(swimmer_type* record);
 void adjust_to_center_of_mass(swimmer_type* record);
 float get_moment_adjustment(int s);
 void compute_boundary_collisions(int s);  // pool edges, then the Great Walls when not near the top or bottom
+void compute_obstacle_collisions(int s, const pond_obstacle_type& wall);  // only within 200 of the wall
 void compute_energy_efficiency(int s, bool initializing);
 
 // The brain, one frame of swimbot s, before its body moves.
