@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the pool loader. A file is either refused with the
-// running pool untouched, or installed; an installed pool must save again as a
-// file that loads.
+// Feeds arbitrary bytes to the pool loader. A file is either refused with a
+// reason, or installed; an installed pool must save again as a file that loads,
+// and must survive a frame of the simulation, which is what the loader's checks
+// protect (indices, loop bounds and asserted invariants read from the file).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const auto scratch = std::make_unique<pool_file_contents_type>();
   (void)started;
 
+  K_reset_randomizer();
   uint32_t time = 0;
   bool compatible_version = true;
   file_report_type report;
@@ -53,5 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> saved = running_pool_bytes(time, scratch.get());
   file_report_type again;
   if (!decode_pool_file(saved.data(), saved.size(), scratch.get(), &again)) std::abort();
+
+  compute_pond();
+  compute_microscope();
+  compute_all_swimmers();
+  compute_food();
+  compute_statistics(time + 1);
   return 0;
 }
