@@ -255,7 +255,8 @@ bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) 
     return refuse(report, "swimbot record %d: mouth %d is not one of its parts", record, s.mouth);
   if (!within(s.genital, 0, s.num_parts))
     return refuse(report, "swimbot record %d: genital %d is not one of its parts", record, s.genital);
-  if (!finite_motion(s)) return refuse(report, "swimbot record %d: its position or motion is not a finite number", record);
+  if (!finite_motion(s))
+    return refuse(report, "swimbot record %d: its position or motion is not a finite number", record);
   // The root entry (part 0) is a point: only its numbers are used.
   for (int p = 0; p <= s.num_parts; ++p) {
     const part_type& part = s.part[p];
