@@ -3,9 +3,11 @@
 // "held" or "up" once a frame has seen it.
 #pragma once
 
+#include <cstdint>
+
 #include "kit/K_vector_tools.h"
 
-enum K_mouse_button_status : int {
+enum K_mouse_button_status : int32_t {
   K_MOUSE_UP = 0,
   K_MOUSE_PRESSED = 1,   // pressed since the last frame
   K_MOUSE_HELD = 2,
