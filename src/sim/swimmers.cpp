@@ -718,9 +718,8 @@ void compute_anatomy(int s) {
     } else {
       const float amplitude = muscle.amp + direction_difference * muscle.turn_amp_affector;
       const float wave = sw.timer * muscle.frequency + muscle.phase + direction_difference * muscle.turn_phase_affector;
-      // The argument is already single precision; the single-precision sine of it is the
-      // double one rounded to float (to within half a unit in the last place) at a third of the cost.
-      muscle.bend_angle = amplitude * std::sin(wave);
+      // The sine is taken in double precision, as every other angle of the body is.
+      muscle.bend_angle = static_cast<float>(amplitude * std::sin(static_cast<double>(wave)));
     }
     part.orientation = parent.orientation + part.resting_angle + muscle.bend_angle;
     part.old_end = part.end;
