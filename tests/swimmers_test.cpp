@@ -218,6 +218,10 @@ TEST_F(SwimmersTest, KillingReturnsEnergyAndReleasesItsPursuers) {
   kill_all_swimmers();
   EXPECT_FLOAT_EQ(pond_energy_level(), pool_before + 33.0f + 33.0f + 300.0f);
   EXPECT_EQ(get_number_of_swimmers(), 0);
+  population_event_counts_type counts;
+  get_population_event_counts(&counts);
+  EXPECT_EQ(counts.deaths, 4u);  // a dead slot killed again is no new death
+  EXPECT_EQ(counts.births_by_mating, 0u);
 }
 
 TEST_F(SwimmersTest, KillingOutsideTheTableStops) {
@@ -806,6 +810,10 @@ TEST_F(SwimmersTest, MatingHalvesBothParentsIntoTheNewborn) {
   EXPECT_EQ(p1.brain.state, LOOKING_FOR_MATE);
   EXPECT_EQ(p2.brain.state, PURSUING_MATE);  // it had chosen another
   EXPECT_EQ(pond_energy_level(), pool_before);
+  population_event_counts_type counts;
+  get_population_event_counts(&counts);
+  EXPECT_EQ(counts.births_by_mating, 1u);
+  EXPECT_EQ(counts.deaths, 1u);  // the bystander
 }
 
 TEST_F(SwimmersTest, MatingWithAFullTableChangesNothing) {

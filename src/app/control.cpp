@@ -8,8 +8,8 @@
 // - A start always begins from blank tables and the random stream's start
 //   state, so a second start in one process (tests, benchmarks) matches a
 //   fresh process.
-// - The census counts slots that came alive or died while the swimbots were
-//   stepped; a slot that dies and is reborn within one frame counts neither.
+// - The census counts the births by mating and the deaths that happen while
+//   the swimbots are stepped.
 #include "app/control.h"
 
 #include <chrono>
@@ -44,7 +44,6 @@ struct controller_state_type {
   uint32_t tick_count;    // tick at the end of the previous pacing; 0 before the first
   swimbot_trail_type swimbot_trail;
   population_census_type census;
-  bool alive_before_step[MAX_SWIMMERS];  // scratch for the census
 };
 
 controller_state_type controller = {};
@@ -73,13 +72,12 @@ void clear_leftovers_of_an_earlier_run() {
 }
 
 void step_swimmers_and_count_census() {
-  for (int s = 0; s < MAX_SWIMMERS; s++) controller.alive_before_step[s] = get_swimmer_alive(s);
+  population_event_counts_type before, after;
+  get_population_event_counts(&before);
   compute_all_swimmers();
-  for (int s = 0; s < MAX_SWIMMERS; s++) {
-    const bool alive = get_swimmer_alive(s);
-    if (alive && !controller.alive_before_step[s]) controller.census.births += 1;
-    if (!alive && controller.alive_before_step[s]) controller.census.deaths += 1;
-  }
+  get_population_event_counts(&after);
+  controller.census.births += after.births_by_mating - before.births_by_mating;
+  controller.census.deaths += after.deaths - before.deaths;
 }
 
 }  // namespace

@@ -94,6 +94,8 @@ struct population_state {
   bool neighborhood_axis[NUM_GENES];
   // Scratch of the resources group search: pursuers per food bit.
   int pursuers_of_food_bit[MAX_FOOD_BITS];
+  // Life events since the last new population; read by tools, never saved.
+  population_event_counts_type events;
 };
 
 // Copies of the Great Walls: reset by initialize_swimmer_pond_world, refreshed every frame.
@@ -316,6 +318,7 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
   K_initialize_math_tools();
   population.grabbed_swimmer = -1;
   population.previous_position_while_grabbed = {0.0f, 0.0f};
+  population.events = {};
   set_attraction(NORMAL_ATTRACTION);
   for (swimmer_type& sw : population.swimmer) sw = {};  // every slot free, every field zero
   for (int s = 0; s < MAX_SWIMMERS; s++) {
@@ -418,6 +421,7 @@ void clone_swimmer(int parent) {
 
 void kill_swimmer(int s) {
   swimmer_type& sw = swimmer_at(s);
+  if (sw.alive) population.events.deaths += 1;
   add_to_pond_energy_level(sw.energy);
   sw.alive = false;
   make_pond_ripple(sw.position, true);
@@ -1081,6 +1085,7 @@ void try_to_mate(int s) {
   const float birth_y = (pursuer_genital.y + pursued_genital.y) / 2.0f;
   const float orientation = 360.0f * K_random() - 180.0f;
   a_swimmer_is_born(c, birth_x, birth_y, orientation, energy_given_to_newborn);
+  population.events.births_by_mating += 1;
   make_pond_ripple(pursued_genital, false);
   pursuer.brain.state = LOOKING_FOR_MATE;
   if (pursued.brain.chosen_mate == s) pursued.brain.state = LOOKING_FOR_MATE;
@@ -1101,3 +1106,5 @@ void eat_chosen_food_bit(int s) {
     if (other.alive && other.brain.chosen_food_bit == eaten) other.brain.state = LOOKING_FOR_FOOD;
   }
 }
+
+void get_population_event_counts(population_event_counts_type* counts) { *counts = population.events; }

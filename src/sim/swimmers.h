@@ -199,6 +199,13 @@ vector_2D_type get_centroid_of_dense_clump_of_swimmers(double area_radius);
 // centre itself when nobody is there (found_swimmer false).
 vector_2D_type centroid_of_swimmers_in_area(const vector_2D_type& area_center, double area_size, bool* found_swimmer);
 
+// Births by mating and deaths (of any cause, user kills included) since the last new population.
+struct population_event_counts_type {
+  uint64_t births_by_mating;
+  uint64_t deaths;
+};
+void get_population_event_counts(population_event_counts_type* counts);
+
 // Groups for the microscope: searches one of the given kind, keeps it, and returns its found flag.
 int set_swimmer_group(SwimmerGroupKind kind);
 void get_swimmer_group(swimmer_group_type* g);
