@@ -158,6 +158,7 @@ void grow_parts(int part_index, swimmer_type* s, int num, double angle, growth_t
 
   if (growth->continuation && num == 2 && s->num_parts < MAX_GROWN_PARTS) {
     s->num_parts++;
+    K_ASSERT(s->num_parts < MAX_SWIMMER_PARTS);
     const int q = s->num_parts;
     part_type& middle = s->part[q];
     growth->part_clock[q] = 0;
