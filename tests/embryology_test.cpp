@@ -212,6 +212,32 @@ TEST_F(EmbryologyTest, ThicknessAndLengthWrapToTheOppositeLimit) {
   }
 }
 
+// Thickness growth is added in single precision, length growth in double and rounded
+// to the float part each step; the two sums part in the last bits, which the body's
+// masses and so the whole run inherit.
+TEST_F(EmbryologyTest, GrowthSumsKeepTheirPrecision) {
+  dna_type dna = quiet_genome();
+  dna.gene[category_gene(0, CATEGORY_THICKNESS_GROWTH)] = 81;
+  dna.gene[category_gene(0, CATEGORY_LENGTH_GROWTH)] = 61;
+  const swimmer_type& s = grow(0, dna);
+  const double thickness_growth = 81 * (1.0 / 255.0) * 0.09;
+  const double length_growth = 61 * (1.0 / 255.0) * 0.3;
+  float thickness = MIN_SWIMMER_PART_THICKNESS;
+  float length = MIN_SWIMMER_PART_LENGTH;
+  float thickness_in_double = thickness;  // the readings that must not be taken
+  float length_in_single = length;
+  for (int step = 0; step < NUM_GROWTH_STEPS; step++) {
+    thickness += static_cast<float>(thickness_growth);
+    length = static_cast<float>(length + length_growth);
+    thickness_in_double = static_cast<float>(thickness_in_double + thickness_growth);
+    length_in_single += static_cast<float>(length_growth);
+  }
+  ASSERT_NE(thickness, thickness_in_double);
+  ASSERT_NE(length, length_in_single);
+  EXPECT_EQ(s.part[1].thickness, thickness);
+  EXPECT_EQ(s.part[1].length, length);
+}
+
 // Part 1 (colour 0) sprouts at age 30; forked children take colour 1, which never
 // sprouts. A continuation carries colour 0 at the parent's level, so it forks again
 // at age 30 (steps 59 and 88) and so does its own continuation.
