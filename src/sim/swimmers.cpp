@@ -815,7 +815,7 @@ void compute_boundary_collisions(int s) {
   swimmer_type& sw = swimmer_at(s);
   if (sw.position.x < -EDGE_TEST_BAND) {
     for (int p = 1; p <= sw.num_parts; p++) {
-      const float limit = -POND_EDGE + sw.part[p].length + sw.part[p].thickness;
+      const float limit = -POND_EDGE + (sw.part[p].length + sw.part[p].thickness);
       if (sw.part[p].end.x < limit) {
         sw.position.x += limit - sw.part[p].end.x;
         normalized_push(&sw.brain.focus_direction, FOCUS_PUSH, 0.0f);
@@ -836,7 +836,7 @@ void compute_boundary_collisions(int s) {
   }
   if (sw.position.y < -EDGE_TEST_BAND) {
     for (int p = 1; p <= sw.num_parts; p++) {
-      const float limit = -POND_EDGE + sw.part[p].length + sw.part[p].thickness;
+      const float limit = -POND_EDGE + (sw.part[p].length + sw.part[p].thickness);
       if (sw.part[p].end.y < limit) {
         sw.position.y += limit - sw.part[p].end.y;
         normalized_push(&sw.brain.focus_direction, 0.0f, FOCUS_PUSH);
