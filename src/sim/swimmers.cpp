@@ -728,8 +728,8 @@ void compute_anatomy(int s) {
     part.orientation = parent.orientation + part.resting_angle + muscle.bend_angle;
     part.old_end = part.end;
     const vector_2D_type direction = heading_of(part.orientation);
-    const float reach = part.length * size_factor;
-    part.end = {parent.end.x + direction.x * reach, parent.end.y + direction.y * reach};
+    part.end = {parent.end.x + direction.x * part.length * size_factor,
+                parent.end.y + direction.y * part.length * size_factor};
     part.old_mid = part.mid;
     part.mid = {(parent.end.x + part.end.x) / 2.0f, (parent.end.y + part.end.y) / 2.0f};
   }
