@@ -200,25 +200,37 @@ TEST_F(FoodTest, AnEmptyTableStartsAfreshAsTheStartUpFillingDoes) {
 }
 
 TEST_F(FoodTest, BuddingCopiesAParentAndOffsetsItInTheDrawOrder) {
-  set_walls(distant_wall(), distant_wall());
-  set_bits({{-40, 90}, {100, 200}, {700, -300}});
-  set_pond_energy(1000);
-  K_reset_randomizer();
-  const BuddingDraws d = draw_budding(3);
-  ASSERT_LE(std::fabs(d.offset.x), 3000.0f);
-  ASSERT_LE(std::fabs(d.offset.y), 3000.0f);
+  // Both outcomes of the colour chance: a new colour takes one draw more.
+  for (const bool new_color : {true, false}) {
+    SCOPED_TRACE(new_color ? "new colour" : "parent's colour");
+    int skipped = 0;
+    BuddingDraws d{};
+    for (; skipped < 50; skipped++) {
+      K_reset_randomizer();
+      skip_draws(skipped);
+      d = draw_budding(3);
+      if (d.new_color == new_color) break;
+    }
+    ASSERT_LT(skipped, 50);
+    ASSERT_LE(std::fabs(d.offset.x), 3000.0f);
+    ASSERT_LE(std::fabs(d.offset.y), 3000.0f);
 
-  K_reset_randomizer();
-  run_frames(21);
-  ASSERT_EQ(number_of_food_bits(), 4);
-  const vector_2D_type parent = food_bit_position(d.parent);
-  EXPECT_EQ(food_bit_position(3).x, parent.x + d.offset.x);
-  EXPECT_EQ(food_bit_position(3).y, parent.y + d.offset.y);
-  food_bit_type child{};
-  get_food_data_for_saving_file(3, &child);
-  EXPECT_EQ(child.color, d.new_color ? d.color : d.parent % NUM_FOOD_COLORS);
-  EXPECT_EQ(K_get_random_state(), d.state_after);
-  EXPECT_EQ(pond_energy_level(), 950.0f);
+    set_walls(distant_wall(), distant_wall());
+    set_bits({{-40, 90}, {100, 200}, {700, -300}});
+    set_pond_energy(1000);
+    K_reset_randomizer();
+    skip_draws(skipped);
+    run_frames(21);
+    ASSERT_EQ(number_of_food_bits(), 4);
+    const vector_2D_type parent = food_bit_position(d.parent);
+    EXPECT_EQ(food_bit_position(3).x, parent.x + d.offset.x);
+    EXPECT_EQ(food_bit_position(3).y, parent.y + d.offset.y);
+    food_bit_type child{};
+    get_food_data_for_saving_file(3, &child);
+    EXPECT_EQ(child.color, d.new_color ? d.color : d.parent % NUM_FOOD_COLORS);
+    EXPECT_EQ(K_get_random_state(), d.state_after);
+    EXPECT_EQ(pond_energy_level(), 950.0f);
+  }
 }
 
 TEST_F(FoodTest, AWallInTheWaySendsTheBudToTheOtherSide) {
