@@ -113,9 +113,9 @@ TEST_F(RandomStreamTest, DiskTakesAngleThenDistance) {
   double x = 0.0, y = 0.0;
   K_get_random_location_in_disk(0.0, 0.0, 10.0, &x, &y);
   const float angle = static_cast<float>(u1 * 6.2831852);
-  const float distance = static_cast<float>(std::sqrt(u2) * 10.0);
-  EXPECT_DOUBLE_EQ(x, distance * std::sin(angle));
-  EXPECT_DOUBLE_EQ(y, distance * std::cos(angle));
+  const float distance = static_cast<float>(std::sqrt(static_cast<double>(u2)) * 10.0);
+  EXPECT_EQ(x, distance * std::sin(static_cast<double>(angle)));
+  EXPECT_EQ(y, distance * std::cos(static_cast<double>(angle)));
 }
 
 }  // namespace

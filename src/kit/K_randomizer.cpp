@@ -36,8 +36,9 @@ float K_random_angle() { return static_cast<float>(K_random() * 360.0 - 180.0); 
 int K_chance(double probability) { return K_random() < probability ? 1 : 0; }
 
 void K_get_random_location_in_disk(double x_center, double y_center, double radius, double* x, double* y) {
+  // The root, sine and cosine are taken in double precision, not the float overloads.
   const float angle = static_cast<float>(K_random() * FULL_TURN);
-  const float distance = static_cast<float>(std::sqrt(K_random()) * radius);
-  *x = x_center + distance * std::sin(angle);
-  *y = y_center + distance * std::cos(angle);
+  const float distance = static_cast<float>(std::sqrt(static_cast<double>(K_random())) * radius);
+  *x = x_center + distance * std::sin(static_cast<double>(angle));
+  *y = y_center + distance * std::cos(static_cast<double>(angle));
 }
