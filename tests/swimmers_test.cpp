@@ -668,7 +668,8 @@ TEST_F(SwimmersTest, EnergyEfficiencyCountsAMealAsFiftyBurnt) {
   struct Case {
     float energy_after;
     float expected;
-  } cases[] = {{45.0f, 1.0f / 6.0f}, {60.0f, 1.0f / 41.0f}, {50.0f, 1.0f}};
+  } cases[] = {{45.0f, 1.0f / 6.0f}, {60.0f, 1.0f / 41.0f}, {50.0f, 1.0f},
+               {101.0f, 0.0f}};  // two meals, 49 burnt: the divisor would be 0
   for (const Case& c : cases) {
     edit_swimmer(s, [](swimmer_type& r) {
       r.position = {0.0f, 0.0f};

@@ -921,7 +921,10 @@ void compute_energy_efficiency(int s, bool initializing) {
         EFFICIENCY_SPEED_SCALE;
     float average_energy_burn = population.last_energy_level[s] - sw.energy;
     if (average_energy_burn < 0.0f) average_energy_burn += EATEN_ENERGY_ALLOWANCE;
-    sw.energy_efficiency = average_speed / (average_energy_burn + 1.0f);
+    // A swimbot that ate twice in the period can make the divisor 0; an infinite
+    // efficiency would poison the averages, the statistics and the saved pool.
+    const float divisor = average_energy_burn + 1.0f;
+    sw.energy_efficiency = divisor != 0.0f ? average_speed / divisor : 0.0f;
   }
   population.reference_position[s] = sw.position;
   population.last_energy_level[s] = sw.energy;
