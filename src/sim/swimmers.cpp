@@ -31,7 +31,7 @@ namespace {
 constexpr int INITIAL_POPULATION = 200;
 constexpr float INITIAL_SWIMMER_ENERGY = 50.0f;  // also what a genome birth costs the pool
 constexpr float INITIAL_POPULATION_RADIUS = 1600.0f;
-constexpr float NEIGHBORHOOD_GENE_SCALE = 0.000125f;  // one over the pool's side
+constexpr double NEIGHBORHOOD_GENE_SCALE = 0.000125;  // one over the pool's side
 constexpr uint32_t FULL_GROWN_AGE = 1000;              // growth period, frames
 constexpr uint32_t OLD_AGE = 39000;                    // the muscle clock slows from here
 constexpr uint32_t DEATH_AGE = 40000;                  // older than this dies
@@ -341,8 +341,8 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
     swimmer_type& sw = population.swimmer[swimmer_index];
     switch (initialization_scheme) {
       case SWIMMER_INITIALIZATION_SNAKE:
-        get_neighborhood_genes(&sw.dna, static_cast<float>(x) * NEIGHBORHOOD_GENE_SCALE,
-                               static_cast<float>(y) * NEIGHBORHOOD_GENE_SCALE, population.neighborhood_x_offset,
+        get_neighborhood_genes(&sw.dna, static_cast<float>(x * NEIGHBORHOOD_GENE_SCALE),
+                               static_cast<float>(y * NEIGHBORHOOD_GENE_SCALE), population.neighborhood_x_offset,
                                population.neighborhood_y_offset, population.neighborhood_axis);
         break;
       case SWIMMER_INITIALIZATION_FROGGY:
