@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -144,6 +145,34 @@ TEST_F(TextTest, TwoCapitalAsSitSideBySide) {
     for (int x = 0; x < 100; x++) EXPECT_FALSE(white(x, y)) << x << "," << y;
     if (y < 41) {
       for (int x = 0; x < 200; x++) EXPECT_FALSE(white(x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(TextTest, GlyphsWithoutDescendersStandOnTheBaseline) {
+  // Drawn at baseline row 50: capitals and digits fill rows 41 to 50, other
+  // letters without descenders end on row 50 too (Q's tail may dip below).
+  struct Case {
+    const char* glyphs;
+    int top_row;  // -1: any row from 41 down
+  } cases[] = {{"ABCDEFGHIJKLMNOPRSTUVWXYZ0123456789", 41}, {"abcdefhiklmnorstuvwxz", -1}};
+  for (const Case& c : cases) {
+    for (const char* g = c.glyphs; *g != '\0'; g++) {
+      wipe();
+      int x = 20;
+      show_K_character(*g, &x, 50);
+      int first_row = 200, last_row = -1;
+      for (int y = 0; y < 200; y++)
+        for (int px = 0; px < 200; px++)
+          if (white(px, y)) {
+            first_row = std::min(first_row, y);
+            last_row = std::max(last_row, y);
+          }
+      EXPECT_EQ(last_row, 50) << *g;
+      if (c.top_row >= 0) {
+        EXPECT_EQ(first_row, c.top_row) << *g;
+      }
+      EXPECT_GE(first_row, 41) << *g;
     }
   }
 }

@@ -95,12 +95,12 @@ void initialize_K_characters(character_type* character) {
   set_glyph(character, 'J', 13, "M8,9 D8,2 D6,0 D2,0 D0,2 D0,4");
   set_glyph(character, 'K', 12, "M0,9 D0,-1 M8,9 D0,3 M3,5 D9,-1");
   set_glyph(character, 'L', 10, "M0,9 D0,0 D8,0");
-  set_glyph(character, 'M', 15, "M0,-1 D0,9 D5,3 D10,9 D10,-1");
-  set_glyph(character, 'N', 12, "M0,-1 D0,9 D8,0 D8,10");
+  set_glyph(character, 'M', 15, "M0,0 D0,9 D5,3 D10,9 D10,-1");
+  set_glyph(character, 'N', 12, "M0,0 D0,9 D8,0 D8,10");
   set_glyph(character, 'O', 12, "M0,1 D0,8 D1,9 D7,9 D8,8 D8,1 D7,0 D1,0 D0,1");
-  set_glyph(character, 'P', 10, "M0,-1 D0,9 D6,9 D7,8 D7,5 D6,4 D0,4");
+  set_glyph(character, 'P', 10, "M0,0 D0,9 D6,9 D7,8 D7,5 D6,4 D0,4");
   set_glyph(character, 'Q', 15, "M0,1 D0,8 D1,9 D7,9 D8,8 D8,1 D7,0 D1,0 D0,1 M5,2 D9,-2");
-  set_glyph(character, 'R', 12, "M0,-1 D0,9 D6,9 D7,8 D7,5 D6,4 D0,4 M4,4 D9,-1");
+  set_glyph(character, 'R', 12, "M0,0 D0,9 D6,9 D7,8 D7,5 D6,4 D0,4 M4,4 D9,-1");
   set_glyph(character, 'S', 12, "M8,7 D8,8 D7,9 D1,9 D0,8 D0,6 D1,5 D7,4 D8,3 D8,1 D7,0 D1,0 D-1,2");
   set_glyph(character, 'T', 12, "M0,9 D9,9 M4,9 D4,-1");
   set_glyph(character, 'U', 12, "M0,9 D0,1 D1,0 D7,0 D8,1 D8,10");
@@ -134,7 +134,7 @@ void initialize_K_characters(character_type* character) {
   set_glyph(character, 'u', 9, "M0,6 D0,1 D1,0 D4,0 D5,1 M5,6 D5,-1");
   set_glyph(character, 'v', 8, "M0,6 D3,0 M6,6 D3,0 D3,-1");
   set_glyph(character, 'w', 11, "M0,6 D2,0 D4,4 D6,0 D8,6 D8,7");
-  set_glyph(character, 'x', 9, "M0,6 D6,-1 M5,6 D-1,-1");
+  set_glyph(character, 'x', 9, "M0,6 D7,-1 M6,6 D-1,-1");
   set_glyph(character, 'y', 7, "M0,6 D3,0 M6,6 D1,-4 D0,-4");
   set_glyph(character, 'z', 8, "M0,6 D5,6 D0,0 D6,0");
 
