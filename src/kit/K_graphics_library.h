@@ -47,7 +47,7 @@ void resize_viewport(const K_window_type& window);       // window size; buffer 
 void set_window_size(int width, int height);             // pixels
 void get_graphics_window_size(int* width, int* height);  // truncated to integers
 void swapbuffers(const K_window_type& window);           // hands the whole buffer to the presenter
-void gexit();                                            // releases pens, brushes and the buffer
+void gexit();                                            // releases all 256 pens and brushes
 
 // Colours: index 0 to 255 (fatal assertion otherwise).
 void mapcolor(int index, int red, int green, int blue);  // the first setting fixes the drawn colour
