@@ -50,7 +50,7 @@ void initialize_K_characters(character_type* character) {
     }
     glyph.k = UNDEFINED_CHARACTER_ADVANCE;
   }
-  character[' '].k = SPACE_CHARACTER_ADVANCE;
+  character[static_cast<int>(' ')].k = SPACE_CHARACTER_ADVANCE;
 
   // Punctuation and signs (y up from the baseline).
   set_glyph(character, '!', 12, "M4,9 D4,3 M4,1 D4,-1");
