@@ -7,10 +7,13 @@ source scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${APP_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 jobs=$(nproc)
-configure_and_build() { # folder, cmake options...
+configure() { # folder, cmake options...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+}
+configure_and_build() { # folder, cmake options...
+  configure "$@"
+  cmake --build "$1" -j "$jobs"
 }
 
 echo "== normal build"
@@ -25,10 +28,11 @@ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTIDEMERE_SANITIZE=ON -
 
 if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   echo "== fuzz targets (clang, bounded time)"
-  CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDEMERE_FUZZ=ON \
+  CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDEMERE_FUZZ=ON \
     -DTIDEMERE_SANITIZE=ON -DTIDEMERE_BENCH=OFF -DTIDEMERE_APP=OFF
   for target in fuzz/*_fuzz.cpp; do
     name=$(basename "$target" .cpp)
+    cmake --build build-fuzz -j "$jobs" --target "$name"
     corpus=fuzz/corpus/${name%_fuzz}
     work=build-fuzz/corpus-$name
     rm -rf "$work"; mkdir -p "$work"
