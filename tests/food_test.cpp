@@ -255,6 +255,19 @@ TEST_F(FoodTest, AWallInTheWaySendsTheBudToTheOtherSide) {
   EXPECT_EQ(food_bit_position(1).y, parent.y - d.offset.y);
 }
 
+// A pool file may hold a bit far outside the pool; budding from it must stay
+// defined (no integer overflow) and land the bud back within the margins' span.
+TEST_F(FoodTest, ABudFromAFarOffParentStaysFinite) {
+  set_walls(distant_wall(), distant_wall());
+  set_bits({{1e30f, -1e30f}});
+  set_pond_energy(1000);
+  while (number_of_food_bits() == 1) compute_food();
+  const vector_2D_type bud = food_bit_position(1);
+  EXPECT_TRUE(std::isfinite(bud.x) && std::isfinite(bud.y));
+  EXPECT_LE(std::fabs(bud.x), 3950.0f + 7900.0f);
+  EXPECT_LE(std::fabs(bud.y), 3950.0f + 7900.0f);
+}
+
 struct ReflectionCase {
   vector_2D_type landing;   // before reflection
   vector_2D_type expected;  // after

@@ -7,6 +7,8 @@
 // the behaviour: the same stream gives the same food.
 #include "sim/food.h"
 
+#include <cmath>
+
 #include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_randomizer.h"
@@ -31,10 +33,17 @@ constexpr double GRAB_DISTANCE_SQUARED = 100.0;
 constexpr double SEARCH_DISTANCE_SQUARED = 8000000.0;
 
 // Mirrors a coordinate past a margin back inside by the whole units it overshot.
+// The remainder is taken of the truncated overshoot as an integer remainder would be
+// (sign of the dividend), but in floating point, so that a far-off position read
+// from a pool file cannot overflow an integer conversion.
+float whole_units_modulo(float overshoot, float span) {
+  const double whole_span = std::trunc(static_cast<double>(span));
+  return static_cast<float>(std::fmod(std::trunc(static_cast<double>(overshoot)), whole_span));
+}
+
 float reflect_off_margins(float v, float low, float high, float span) {
-  const int whole_span = static_cast<int>(span);
-  if (v > high) return high - static_cast<float>(static_cast<int>(v - high) % whole_span);
-  if (v < low) return low - static_cast<float>(static_cast<int>(v - low) % whole_span);
+  if (v > high) return high - whole_units_modulo(v - high, span);
+  if (v < low) return low - whole_units_modulo(v - low, span);
   return v;
 }
 
