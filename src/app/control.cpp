@@ -197,6 +197,12 @@ void initialize(const K_window_type& window) {
   start_up(window, static_cast<uint32_t>(std::clock()), DEBUG_FILE_NAME);
   bool compatible_version = true;
   restore_recent_pool(&compatible_version);
+  K_print_text("Starting at time ");
+  K_print_int(static_cast<int>(controller.Time));
+  K_print_text(" with ");
+  K_print_int(get_number_of_swimmers());
+  K_print_text(" swimbots");
+  K_new_line();
 }
 
 void resize_screen(const K_window_type& window) {
