@@ -62,6 +62,14 @@ close_program() {
   local status=$?
   [ $status -eq 0 ] || fail "the program ended with status $status"
 }
+# A panel is grey; the water is not. Two points inside every big panel's
+# rectangle and away from its buttons tell whether one is open.
+grey_at() { # shot x y: exits 0 when the pixel is a mid grey
+  pixel "$1" "$2" "$3" | awk -F'[(),]' '{ exit !($2 == $3 && $3 == $4 && $2 > 100 && $2 < 220) }'
+}
+panel_open() { grey_at "$1" 60 300 && grey_at "$1" 440 300; }
+expect_panel() { panel_open "$1" || fail "$1: no panel is open ($(pixel "$1" 60 300))"; }
+expect_no_panel() { ! grey_at "$1" 60 300 || fail "$1: a panel is still open"; }
 field() { "$build/tidemere-batch" inspect "$1" | awk -F': *' -v k="$2" '$1 == k { print $2 }'; }
 
 # --- First run: a fresh folder.
@@ -73,17 +81,23 @@ shot 02-water-clicked
 key p          # the pool file panel
 settle
 shot 03-file-panel-by-key
+expect_panel 03-file-panel-by-key
 key Escape
 settle
 shot 04-escape
+expect_no_panel 04-escape
 click_at 0.395 0.964  # the "Graph" tab
 settle
 shot 05-graph-panel
+expect_panel 05-graph-panel
 click_at 0.19 0.135   # its "Cancel"
 settle
+shot 05-graph-panel-cancelled
+expect_no_panel 05-graph-panel-cancelled
 key l          # the mate panel
 settle
 shot 06-mate-panel
+expect_panel 06-mate-panel
 click_at 0.071 0.384  # "Big"
 click_at 0.88 0.145   # "OK"
 settle
@@ -93,12 +107,18 @@ click_at 0.421 0.48   # save to slot 1
 click_at 0.29 0.265   # "OK"
 settle
 shot 07-saved
+expect_no_panel 07-saved
 key KP_Add KP_Add equal minus Left F1
 settle
 shot 08-help
 key Next
 settle
 shot 09-help-page-2
+expect_panel 09-help-page-2
+# Inside the help panel only: the pool around it moves on.
+for page in 08-help 09-help-page-2; do convert "$shots/$page.png" -crop 360x300+70+100 +repage "$work/$page-text.png"; done
+changed=$(compare -metric AE "$work/08-help-text.png" "$work/09-help-page-2-text.png" null: 2>&1)
+[ "${changed%% *}" -gt 1000 ] || fail "Page Down did not turn the info page ($changed pixels changed)"
 key Escape
 close_program
 
