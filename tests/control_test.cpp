@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,6 +60,7 @@ class ControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_tick_ = set_frame_tick_source(nullptr);
+    previous_wait_ = set_frame_wait(nullptr);
     original_folder_ = std::filesystem::current_path();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = original_folder_ / ("control_" + std::to_string(getpid()) + "_" + info->name());
@@ -71,6 +73,7 @@ class ControllerTest : public ::testing::Test {
     std::filesystem::current_path(original_folder_);
     std::filesystem::remove_all(folder_);
     set_frame_tick_source(previous_tick_);
+    set_frame_wait(previous_wait_);
   }
 
   void start_random_pool(uint32_t seed) {
@@ -80,6 +83,7 @@ class ControllerTest : public ::testing::Test {
   }
 
   K_millisecond_tick_type previous_tick_ = nullptr;
+  K_frame_wait_type previous_wait_ = nullptr;
   std::filesystem::path original_folder_;
   std::filesystem::path folder_;
 };
@@ -117,7 +121,8 @@ TEST_F(ControllerTest, ExitAndRestartContinueWhereThePoolWas) {
   EXPECT_EQ(get_simulation_time(), 251u);
 }
 
-// A recent pool that cannot be used gives a fresh pool and stays on the disk.
+// A recent pool that cannot be used gives a fresh pool and is kept aside on
+// the disk, where the exit save cannot overwrite it.
 TEST_F(ControllerTest, UnusableRecentPoolGivesAFreshPool) {
   struct unusable_case {
     const char* what;
@@ -138,12 +143,18 @@ TEST_F(ControllerTest, UnusableRecentPoolGivesAFreshPool) {
 
     start_up(WINDOW, 4321, nullptr);
     bool compatible_version = true;
-    EXPECT_FALSE(restore_recent_pool(&compatible_version));
+    bool set_aside = false;
+    EXPECT_FALSE(restore_recent_pool(&compatible_version, &set_aside));
     EXPECT_EQ(compatible_version, !c.other_version);
+    EXPECT_TRUE(set_aside);
     EXPECT_EQ(get_simulation_time(), 0u);
     EXPECT_EQ(get_number_of_swimmers(), 200);
     EXPECT_EQ(number_of_food_bits(), 500);
-    EXPECT_EQ(read_file(RECENT_POOL_FILE_NAME), file);
+    EXPECT_FALSE(std::filesystem::exists(RECENT_POOL_FILE_NAME));
+    EXPECT_EQ(read_file(REFUSED_RECENT_POOL_FILE_NAME), file);
+    terminate();  // the exit save writes a new recent pool beside it
+    EXPECT_EQ(read_file(REFUSED_RECENT_POOL_FILE_NAME), file);
+    EXPECT_TRUE(std::filesystem::exists(RECENT_POOL_FILE_NAME));
   }
 }
 
@@ -340,6 +351,47 @@ TEST_F(ControllerTest, ComputeWaitsThroughTheInstalledTickOnly) {
   compute();
   EXPECT_EQ(readings, 0);
   EXPECT_EQ(get_simulation_time(), 3u);
+}
+
+// A wait that sleeps on the fake clock: it lets `fake_wait_step` of the asked
+// milliseconds pass (less than all of them when input would wake it early).
+std::vector<uint32_t> waits_asked;
+uint32_t fake_wait_step = 0;
+void fake_wait(uint32_t milliseconds) {
+  waits_asked.push_back(milliseconds);
+  fake_now += fake_wait_step == 0 ? milliseconds : std::min(milliseconds, fake_wait_step);
+}
+
+TEST_F(ControllerTest, PacingSleepsThroughTheWaitForTheRestOfTheFrame) {
+  struct sleep_case {
+    const char* what;
+    uint32_t work;
+    uint32_t wait_step;  // 0: every wait lasts as asked
+    std::vector<uint32_t> asked;
+  };
+  const sleep_case cases[] = {
+      // The tick is read after the work (1 ms) and after each wait (1 ms).
+      {"one wait for the rest of a short frame", 5, 0, {27}},
+      {"woken early, it waits again for what is left", 5, 10, {27, 16, 5}},
+      {"a frame of 40 ms does not wait", 40, 0, {}},
+  };
+  start_random_pool(1);
+  set_frame_tick_source(fake_tick);
+  set_frame_wait(fake_wait);
+  for (const sleep_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_now = 2000;
+    keepFrameDurationBelowLimit();
+    const uint32_t start = last_reading;
+    fake_now += c.work;
+    fake_wait_step = c.wait_step;
+    waits_asked.clear();
+    keepFrameDurationBelowLimit();
+    EXPECT_EQ(waits_asked, c.asked);
+    EXPECT_GE(last_reading - start, FRAME_DURATION_LIMIT);
+    EXPECT_LE(last_reading - start, std::max(c.work + 1, FRAME_DURATION_LIMIT + 1));
+  }
+  set_frame_tick_source(nullptr);
 }
 
 }  // namespace

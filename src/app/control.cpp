@@ -14,8 +14,11 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <thread>
 
 #include "app/K_file_io.h"
+#include "app/commands.h"
 #include "app/K_mouse.h"
 #include "kit/K_assert.h"
 #include "kit/K_randomizer.h"
@@ -27,6 +30,7 @@
 namespace {
 
 constexpr double START_UP_VIEW_SIZE = 513.0;  // pool units the view first shows around a dense area
+constexpr int WATER_COLOR = 27;               // colour-map entry the back buffer is cleared to
 
 uint32_t monotonic_milliseconds() {
   const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
@@ -37,10 +41,6 @@ uint32_t monotonic_milliseconds() {
 struct controller_state_type {
   uint32_t Time;
   int selected_swimmer;   // -1 for none
-  int mouse_x;            // window pixels of the last mouse event
-  int mouse_y;
-  bool grabbing_food;
-  bool grabbing_pond_obstacle;
   uint32_t tick_count;    // tick at the end of the previous pacing; 0 before the first
   swimbot_trail_type swimbot_trail;
   population_census_type census;
@@ -48,8 +48,11 @@ struct controller_state_type {
 
 controller_state_type controller = {};
 
+void sleep_milliseconds(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
 // Configuration from the host; kept across starts.
 K_millisecond_tick_type tick_source = monotonic_milliseconds;
+K_frame_wait_type frame_wait = sleep_milliseconds;
 
 statistics_type blank_statistics = {};  // too large for the stack
 
@@ -71,6 +74,21 @@ void clear_leftovers_of_an_earlier_run() {
   set_stats_data(blank_statistics);
 }
 
+// A recent pool file that is there but would not load is renamed aside, so
+// the exit save cannot overwrite what may be the only copy of a user's pool.
+bool set_aside_refused_recent_pool() {
+  std::error_code error;
+  if (!std::filesystem::exists(RECENT_POOL_FILE_NAME, error)) return false;
+  std::filesystem::rename(RECENT_POOL_FILE_NAME, REFUSED_RECENT_POOL_FILE_NAME, error);
+  K_print_text(error ? "Could not set aside '" : "Set aside '");
+  K_print_text(RECENT_POOL_FILE_NAME);
+  K_print_text("' as '");
+  K_print_text(REFUSED_RECENT_POOL_FILE_NAME);
+  K_print_text("'");
+  K_new_line();
+  return !error;
+}
+
 void step_swimmers_and_count_census() {
   population_event_counts_type before, after;
   get_population_event_counts(&before);
@@ -85,6 +103,12 @@ void step_swimmers_and_count_census() {
 K_millisecond_tick_type set_frame_tick_source(K_millisecond_tick_type tick) {
   const K_millisecond_tick_type previous = tick_source;
   tick_source = tick;
+  return previous;
+}
+
+K_frame_wait_type set_frame_wait(K_frame_wait_type wait) {
+  const K_frame_wait_type previous = frame_wait;
+  frame_wait = wait;
   return previous;
 }
 
@@ -106,17 +130,20 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
   aim_microscope_at_dense_area_of_swimmers(START_UP_VIEW_SIZE);
   K_initialize_mouse();
+  initialize_commands();
   initialize_statistics(controller.Time);
   reset_swimbot_trail();
 }
 
-bool restore_recent_pool(bool* compatible_version) {
+bool restore_recent_pool(bool* compatible_version, bool* set_aside) {
   const bool restored = restore_pool(RECENT_POOL_FILE_NAME, compatible_version, nullptr);
+  bool moved = false;
   if (!restored) {
-    // The file screen opens with its wrong-version notice here once the interface exists.
+    moved = set_aside_refused_recent_pool();
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
     initialize_food();
   }
+  if (set_aside != nullptr) *set_aside = moved;
   // The swimbots' drawing set-up joins here once their rendering exists.
   reset_swimbot_trail();
   return restored;
@@ -157,6 +184,15 @@ bool restore_pool(const char* name, bool* compatible_version, file_report_type* 
 
 bool save_pool(const char* name, file_report_type* report) { return save_pool_file(controller.Time, name, report); }
 
+bool back_up_running_pool() { return save_pool(PREVIOUS_POOL_FILE_NAME, nullptr); }
+
+void forget_selection() {
+  controller.selected_swimmer = -1;
+  set_selected_swimmer(-1);
+  reset_swimbot_trail();
+  clear_swimmer_group();
+}
+
 void initialize(const K_window_type& window) {
   start_up(window, static_cast<uint32_t>(std::clock()), DEBUG_FILE_NAME);
   bool compatible_version = true;
@@ -173,7 +209,8 @@ void resize_screen(const K_window_type& window) {
 void compute() {
   controller.Time += 1;
   K_compute_mouse();
-  // The mouse-triggered commands and the interface animations run here once they exist.
+  compute_mouse_triggered_events();
+  // The interface animations run here once they exist.
   compute_pond();
   compute_microscope();
   step_swimmers_and_count_census();
@@ -186,10 +223,18 @@ void compute() {
   keepFrameDurationBelowLimit();
 }
 
-void terminate() {
-  save_pool_file(controller.Time, RECENT_POOL_FILE_NAME);
+void show_graphics(const K_window_type& window) {
+  color(WATER_COLOR);
+  clear();
+  // The pool, the food, the annotations, the swimbots, the interface and the graphs are drawn here once their drawing exists.
+  swapbuffers(window);
+}
+
+bool terminate(file_report_type* report) {
+  const bool saved = save_pool_file(controller.Time, RECENT_POOL_FILE_NAME, report);
   K_close_file();
   gexit();
+  return saved;
 }
 
 // The frame's start is taken when the wait ends, so every frame lasts at least
@@ -199,7 +244,10 @@ void keepFrameDurationBelowLimit() {
   if (tick_source == nullptr) return;
   const uint32_t previous = controller.tick_count;
   uint32_t now = tick_source();
-  while (now - previous < FRAME_DURATION_LIMIT) now = tick_source();
+  while (now - previous < FRAME_DURATION_LIMIT) {
+    if (frame_wait != nullptr) frame_wait(FRAME_DURATION_LIMIT - (now - previous));
+    now = tick_source();
+  }
   controller.tick_count = now;
 }
 

@@ -17,6 +17,10 @@ constexpr uint32_t FRAME_DURATION_LIMIT = 33;    // milliseconds a paced frame l
 constexpr int FILE_NAME_BYTES = 32;              // a pool or swimbot file name, with its terminator
 constexpr const char DEBUG_FILE_NAME[] = "debug.txt";
 constexpr const char RECENT_POOL_FILE_NAME[] = "recent_pool_version_4.tdm";
+// Where a recent pool that would not load is kept, renamed aside at start-up.
+constexpr const char REFUSED_RECENT_POOL_FILE_NAME[] = "recent_pool_version_4.tdm.refused";
+// The running pool as it was before a new or loaded pool last replaced it.
+constexpr const char PREVIOUS_POOL_FILE_NAME[] = "previous_pool_version_4.tdm";
 // The drawing area the runner and the tests start the graphics with.
 constexpr int HEADLESS_WINDOW_WIDTH = 500;
 constexpr int HEADLESS_WINDOW_HEIGHT = 520;
@@ -40,12 +44,21 @@ struct population_census_type {
 // turns the pacing off (the runner, tests); the default is a monotonic clock.
 using K_millisecond_tick_type = uint32_t (*)();
 K_millisecond_tick_type set_frame_tick_source(K_millisecond_tick_type tick);  // returns the previous one
+// How the pacing spends the rest of a frame: sleeps for at most the given
+// milliseconds, and may return early (the desktop host handles input that
+// arrives meanwhile). nullptr polls the tick without sleeping; the default
+// sleeps the thread.
+using K_frame_wait_type = void (*)(uint32_t milliseconds);
+K_frame_wait_type set_frame_wait(K_frame_wait_type wait);  // returns the previous one
 
 // Host entry points.
 void initialize(const K_window_type& window);     // start-up with the clock seed, then the recent pool
 void resize_screen(const K_window_type& window);  // back buffer, viewport, microscope
 void compute();                                   // one frame, paced
-void terminate();                                 // saves the recent pool, closes the debug file and the graphics
+void show_graphics(const K_window_type& window);  // draws the frame and hands it to the presenter; draws no random numbers
+// Saves the recent pool, closes the debug file and the graphics. False when
+// the save failed (the file that was there stays intact); the report says why.
+bool terminate(file_report_type* report = nullptr);
 
 // Start-up in pieces, for the runner and tests. start_up runs the steps every
 // start shares: time 0, the debug file (nullptr: none), the random stream from
@@ -55,8 +68,10 @@ void terminate();                                 // saves the recent pool, clos
 // below must follow.
 void start_up(const K_window_type& window, uint32_t clock_reading, const char* debug_file_name);
 // The program's own ending: restores the recent pool file, or makes a fresh
-// random pool when it is missing, refused or of another version. True when restored.
-bool restore_recent_pool(bool* compatible_version);
+// random pool when it is missing, refused or of another version. True when
+// restored. A file that is there but did not load is first renamed aside
+// (set_aside true), so the exit save keeps it.
+bool restore_recent_pool(bool* compatible_version, bool* set_aside = nullptr);
 // A fresh random pool as a start without a pool file makes one.
 void start_fresh_random_pool();
 // A new pool of the given kind as the interface's new-pool command starts one
@@ -67,9 +82,16 @@ void start_new_pool(SwimmerInitialization scheme);
 bool restore_pool(const char* name, bool* compatible_version, file_report_type* report);
 // Saves the running pool with the current time; true when the file reached the disk.
 bool save_pool(const char* name, file_report_type* report);
+// Saves the running pool to the backup file, atomically; done before a new or
+// loaded pool replaces it, so one mistaken click loses nothing.
+bool back_up_running_pool();
+// No selected swimbot, no trail, no group: after a new or loaded pool their
+// slot numbers would name other swimbots.
+void forget_selection();
 
 // The frame pacing: returns once at least FRAME_DURATION_LIMIT ms have passed
-// since the previous call (at once when no tick source is installed).
+// since the previous call (at once when no tick source is installed), spending
+// the rest of the frame in the installed wait.
 void keepFrameDurationBelowLimit();
 
 // Controller state.

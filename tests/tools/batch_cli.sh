@@ -34,6 +34,15 @@ summary_value() {  # summary_value LABEL FILE
 expect_exit 0 --help
 grep -q "tidemere-batch new" out.txt || fail "--help does not show the usage"
 expect_exit 0 new --frames 5 --help
+for command in new run inspect; do  # each command's own help, naming its options
+  expect_exit 0 "$command" --help
+  grep -q "tidemere-batch $command" out.txt || fail "$command --help does not show its usage"
+done
+grep -q -- "--in FILE" out.txt && fail "inspect --help shows run's options"
+expect_exit 0 run --help
+grep -q "(S mod 10000) / 10" out.txt || fail "run --help does not say how seeds collide"
+expect_exit 0 --version
+grep -q "^tidemere-batch [0-9]" out.txt || fail "--version: $(cat out.txt)"
 
 for bad in "" "fly" "new" "new --frames" "new --frames -5" "new --frames 12x" "new --frames ''" \
   "new --frames 99999999999" "new --frames 10 --seed -1" "new --frames 10 --seed abc" \
@@ -46,6 +55,9 @@ for bad in "" "fly" "new" "new --frames" "new --frames -5" "new --frames 12x" "n
   [ -s out.txt ] && fail "'$bad' writes to stdout"
 done
 grep -q "unknown option: --colour" <("$batch" new --frames 10 --colour red 2>&1) || fail "unknown option not named"
+expect_exit 2 fly
+grep -q "unknown command: fly" err.txt || fail "unknown command not named: $(cat err.txt)"
+grep -q "Try 'tidemere-batch --help'." err.txt || fail "no hint to --help: $(cat err.txt)"
 
 # --- a new pool: summary, determinism, quiet when not on a terminal ---------------
 expect_exit 0 new --kind random --seed 1234 --frames 600 --out a.tdm --stats-csv a.csv
@@ -143,6 +155,33 @@ mkdir full && cp a.tdm full/p.tdm
 grep -q "full/p.tdm" err.txt || fail "failed save not reported: $(cat err.txt)"
 cmp -s a.tdm full/p.tdm || fail "failed save changed the file"
 [ "$(ls full | wc -l)" -eq 1 ] || fail "failed save left files behind: $(ls full)"
+
+# --- hostile pools: refused before a frame runs, by inspect and run alike -------------
+# patch FILE OFFSET BYTES...: overwrites bytes (octal escapes) in place.
+patch() {
+  local file=$1 offset=$2
+  shift 2
+  printf "$(printf '\\%s' "$@")" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
+}
+expect_exit 0 inspect a.tdm
+swimbots=$(summary_value "living swimbots" out.txt)
+food=$(summary_value "food bits" out.txt)
+pond=$((20 + 4016 * swimbots + 20 * food))
+hostile() {  # hostile WHAT OFFSET BYTES...
+  local what=$1
+  shift
+  cp a.tdm hostile.tdm
+  patch hostile.tdm "$@"
+  cp hostile.tdm hostile.orig
+  expect_exit 1 inspect hostile.tdm
+  grep -q "refused" err.txt || fail "$what: inspect gives no reason: $(cat err.txt)"
+  expect_exit 1 run --in hostile.tdm --frames 200
+  cmp -s hostile.tdm hostile.orig || fail "$what: the refused pool was changed"
+}
+hostile "swimbot mass 0" 76 000 000 000 000
+hostile "record marked as not alive" 36 000
+hostile "pool energy NaN" $((pond + 4)) 000 000 300 177
+hostile "wall side 1e300" $((pond + 48 + 8)) 234 165 000 210 074 344 067 176
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
