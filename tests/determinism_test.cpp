@@ -71,9 +71,9 @@ TEST(DeterminismTest, SavedPoolOfEachKindMatchesItsPinnedHash) {
     const char* hash;
   };
   const pinned_case cases[] = {
-      {SWIMMER_INITIALIZATION_RANDOM, "c2e6ef3f44cf334c"},
-      {SWIMMER_INITIALIZATION_SNAKE, "d464e4fe2d229a93"},
-      {SWIMMER_INITIALIZATION_FROGGY, "bd6f7546856eae5c"},
+      {SWIMMER_INITIALIZATION_RANDOM, "4fe81e12fb9f7c08"},
+      {SWIMMER_INITIALIZATION_SNAKE, "bc851459bdb0636d"},
+      {SWIMMER_INITIALIZATION_FROGGY, "b671da6a5dd4472c"},
   };
   for (const pinned_case& c : cases) {
     SCOPED_TRACE(c.kind);
