@@ -178,6 +178,33 @@ grep -q "full/p.tdm" err.txt || fail "failed save not reported: $(cat err.txt)"
 cmp -s a.tdm full/p.tdm || fail "failed save changed the file"
 [ "$(ls full | wc -l)" -eq 1 ] || fail "failed save left files behind: $(ls full)"
 
+# --- hostile pools: refused before a frame runs, by inspect and run alike -------------
+# patch FILE OFFSET BYTES...: overwrites bytes (octal escapes) in place.
+patch() {
+  local file=$1 offset=$2
+  shift 2
+  printf "$(printf '\\%s' "$@")" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
+}
+expect_exit 0 inspect a.tdm
+swimbots=$(summary_value "living swimbots" out.txt)
+food=$(summary_value "food bits" out.txt)
+pond=$((20 + 4016 * swimbots + 20 * food))
+hostile() {  # hostile WHAT OFFSET BYTES...
+  local what=$1
+  shift
+  cp a.tdm hostile.tdm
+  patch hostile.tdm "$@"
+  cp hostile.tdm hostile.orig
+  expect_exit 1 inspect hostile.tdm
+  grep -q "refused" err.txt || fail "$what: inspect gives no reason: $(cat err.txt)"
+  expect_exit 1 run --in hostile.tdm --frames 200
+  cmp -s hostile.tdm hostile.orig || fail "$what: the refused pool was changed"
+}
+hostile "swimbot mass 0" 76 000 000 000 000
+hostile "record marked as not alive" 36 000
+hostile "pool energy NaN" $((pond + 4)) 000 000 300 177
+hostile "wall side 1e300" $((pond + 48 + 8)) 234 165 000 210 074 344 067 176
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
   exit 1
