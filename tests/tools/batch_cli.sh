@@ -178,6 +178,21 @@ grep -q "full/p.tdm" err.txt || fail "failed save not reported: $(cat err.txt)"
 cmp -s a.tdm full/p.tdm || fail "failed save changed the file"
 [ "$(ls full | wc -l)" -eq 1 ] || fail "failed save left files behind: $(ls full)"
 
+# --- saves respect what they replace ------------------------------------------------
+mkdir -p real && cp a.tdm real/pool.tdm && ln -s real/pool.tdm link.tdm
+expect_exit 0 run --in link.tdm --frames 20 --seed 5
+[ -L link.tdm ] || fail "a save through a link replaced the link"
+cmp -s a.tdm real/pool.tdm && fail "a save through a link left the real pool as it was"
+cp a.tdm private.tdm && chmod 600 private.tdm
+expect_exit 0 run --in private.tdm --frames 20 --seed 5
+[ "$(stat -c %a private.tdm)" = 600 ] || fail "a save changed the mode 600 to $(stat -c %a private.tdm)"
+mkfifo pipe.tdm
+expect_exit 1 new --seed 3 --frames 5 --out pipe.tdm
+[ -p pipe.tdm ] || fail "a save replaced a FIFO"
+long=$(printf 'p%.0s' $(seq 1 251)).tdm
+expect_exit 0 new --seed 3 --frames 5 --out "$long"
+expect_exit 0 inspect "$long"
+
 # --- hostile pools: refused before a frame runs, by inspect and run alike -------------
 # patch FILE OFFSET BYTES...: overwrites bytes (octal escapes) in place.
 patch() {
