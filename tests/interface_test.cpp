@@ -634,6 +634,7 @@ TEST_F(InterfaceTest, SwimbotReadoutHoldsTheLargestValuesAFileAllows) {
   const readout_case_type cases[] = {
       {{500, 520}, 12.5f, 3, 1, 2, "12.50", "3", "3"},
       {{500, 520}, 1234.5f, 0, 0, 0, "1234.50", "0", "0"},
+      {{500, 520}, 70000.0f, 0, 0, 0, "70000.00", "0", "0"},  // twice the pool's budget, the most a file holds
       {{4000, 520}, huge, most, most, most, "340282346638528859811704183484516925440.00", "2147483647", "4294967294"},
       {{4000, 520}, -huge, least, least, least, "-340282346638528859811704183484516925440.00", "-2147483648",
        "-4294967296"},
