@@ -55,18 +55,7 @@ class InterfaceTest : public ::testing::Test {
   }
 
   // What the controller does before it opens a screen.
-  static void turn_off_all_interface_screens() {
-    switch_mate_screen(0);
-    switch_view_screen(0);
-    switch_file_screen(0);
-    switch_swimmer_file_screen(0);
-    switch_stats_screen(0);
-    switch_help_screen(0);
-    switch_microscope_screen(0);
-    switch_interface_info_screen(0);
-    switch_message_screen(0);
-    switch_swimbot_screen(0);
-  }
+  static void turn_off_all_interface_screens() { switch_off_all_interface_screens(); }
 
   static id_set enabled_buttons() {
     id_set enabled;

@@ -237,6 +237,11 @@ void switch_help_screen(int on);
 void switch_view_screen(int on);
 void switch_mate_screen(int on);  // on: the edited criterion starts as the pool's
 void switch_interface_info_screen(int on);  // does nothing
+// Every screen off through its own switch, microscope cluster included, in the
+// order the controller's turn_off_all_interface_screens uses (mate, view,
+// file, swimbot file, stats, help, microscope, info, message, swimbot); that
+// function can simply call this one.
+void switch_off_all_interface_screens();
 
 // Queries.
 bool help_screen_on();
