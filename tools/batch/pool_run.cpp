@@ -11,6 +11,7 @@
 
 #include "app/control.h"
 #include "batch/batch.h"
+#include "batch/safe_run.h"
 #include "io/save_load.h"
 #include "observe/stats.h"
 #include "sim/food.h"
@@ -42,20 +43,19 @@ const char SEED_FOOTER[] =
     "the same pool: 1000 to 1009 are one pool, and so are 5, 10005 and 20005. There\n"
     "are 1000 distinct pools of a kind, from the seeds 0, 10, 20, ... 9990. Without\n"
     "--seed the process clock is read, as the program does; the summary prints it.\n"
-    "Saves are atomic: a failed save leaves the previous file as it was.";
+    "Saves are atomic: a failed save leaves the previous file as it was, and the CSV\n"
+    "appears only when the run ends. The first Ctrl-C (or SIGTERM) stops the run at\n"
+    "the next frame and saves what it reached; a second stops at once, saving nothing.";
 
-void write_statistics_header(FILE* csv) {
-  std::fputs("time,swimbots,food_bits,swimbot_energy,food_energy,pond_energy,total_energy,"
-             "energy_efficiency,birth_rate\n",
-             csv);
-}
+const char STATISTICS_HEADER[] =
+    "time,swimbots,food_bits,swimbot_energy,food_energy,pond_energy,total_energy,energy_efficiency,birth_rate\n";
 
 // The newest sample, just taken by this frame.
-void write_statistics_row(FILE* csv) {
+void write_statistics_row(csv_output_type* csv) {
   get_stats_data_for_saving_file(&statistics_copy);
   const statistics_type& st = statistics_copy;
   const int c = st.counter;
-  std::fprintf(csv, "%" PRIu32 ",%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n", st.time, st.swimmer_count[c],
+  write_csv_output(csv, "%" PRIu32 ",%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n", st.time, st.swimmer_count[c],
                st.food_count[c], static_cast<double>(st.swimmer_energy[c]), static_cast<double>(st.food_energy[c]),
                static_cast<double>(st.pond_energy[c]), static_cast<double>(st.total_energy[c]),
                static_cast<double>(st.energy_efficiency[c]), static_cast<double>(st.birth_rate[c]));
@@ -65,14 +65,17 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs the frames; returns the seconds they took.
-double run_frames(uint32_t frames, FILE* csv) {
+// Runs the frames, or fewer when a stop signal comes; returns the seconds they
+// took and sets *frames_run.
+double run_frames(uint32_t frames, csv_output_type* csv, uint32_t* frames_run) {
   const bool show_progress = isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
   double next_progress = 0.25;
-  for (uint32_t f = 1; f <= frames; f++) {
+  *frames_run = 0;
+  for (uint32_t f = 1; f <= frames && stop_signal() == 0; f++) {
     compute();
-    if (csv != nullptr && get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) write_statistics_row(csv);
+    *frames_run = f;
+    if (get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) write_statistics_row(csv);
     if (show_progress && (f & 63u) == 0) {
       const double elapsed = seconds_since(start);
       if (elapsed >= next_progress) {
@@ -82,7 +85,7 @@ double run_frames(uint32_t frames, FILE* csv) {
       }
     }
   }
-  if (show_progress && frames >= 64) std::fputs("\r\033[K", stderr);
+  if (show_progress && *frames_run >= 64) std::fputs("\r\033[K", stderr);
   return seconds_since(start);
 }
 
@@ -106,6 +109,9 @@ void print_summary(uint32_t seed, uint32_t frames, double seconds) {
 }
 
 int run_pool(const pool_run_options_type& options) {
+  install_stop_signals();
+  const std::string& out = !options.out.empty() ? options.out : options.in;
+  if (const int refused = check_outputs(options.in, out, options.stats_csv); refused != EXIT_DONE) return refused;
   const uint32_t seed = options.has_seed ? options.seed : static_cast<uint32_t>(std::clock());
   const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
   set_frame_tick_source(nullptr);
@@ -124,27 +130,20 @@ int run_pool(const pool_run_options_type& options) {
   }
   resize_screen(window);
 
-  FILE* csv = nullptr;
-  if (!options.stats_csv.empty()) {
-    csv = std::fopen(options.stats_csv.c_str(), "w");
-    if (csv == nullptr) {
-      std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", options.stats_csv.c_str(), std::strerror(errno));
-      return EXIT_REFUSED;
-    }
-    write_statistics_header(csv);
+  csv_output_type csv;
+  if (!options.stats_csv.empty() && !begin_csv_output(&csv, options.stats_csv, STATISTICS_HEADER)) {
+    return EXIT_REFUSED;
   }
-  const double seconds = run_frames(options.frames, csv);
+  uint32_t frames_run = 0;
+  const double seconds = run_frames(options.frames, &csv, &frames_run);
   int result = EXIT_DONE;
-  if (csv != nullptr) {
-    const bool written = std::ferror(csv) == 0;
-    if (std::fclose(csv) != 0 || !written) {
-      std::fprintf(stderr, "tidemere-batch: couldn't write all of %s\n", options.stats_csv.c_str());
-      result = EXIT_REFUSED;
-    }
+  if (!finish_csv_output(&csv, options.stats_csv)) result = EXIT_REFUSED;
+  if (stop_signal() != 0) {
+    std::fprintf(stderr, "tidemere-batch: stopped by %s after %" PRIu32 " of %" PRIu32 " frames\n",
+                 stop_signal_name(stop_signal()), frames_run, options.frames);
   }
-  print_summary(seed, options.frames, seconds);
+  print_summary(seed, frames_run, seconds);
 
-  const std::string& out = !options.out.empty() ? options.out : options.in;
   if (!out.empty()) {
     file_report_type report = {};
     if (!save_pool(out.c_str(), &report)) {
@@ -154,6 +153,8 @@ int run_pool(const pool_run_options_type& options) {
     std::printf("saved:              %s\n", out.c_str());
   }
   gexit();
+  // A stop asked for ends with the signal's code, whatever was saved.
+  if (stop_signal() != 0) return exit_code_for_stop(stop_signal());
   return result;
 }
 
