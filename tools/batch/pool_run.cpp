@@ -13,6 +13,7 @@
 #include "batch/batch.h"
 #include "batch/safe_run.h"
 #include "io/save_load.h"
+#include "observe/lineage.h"
 #include "observe/stats.h"
 #include "sim/food.h"
 #include "sim/pond.h"
@@ -26,7 +27,9 @@ struct pool_run_options_type {
   bool has_seed = false;
   uint32_t seed = 0;
   uint32_t frames = 0;
+  int criterion = 0;  // 0: the pool's own
   std::string stats_csv;
+  std::string events;
   std::string out;
   std::string in;
 };
@@ -44,18 +47,28 @@ const char SEED_FOOTER[] =
     "are 1000 distinct pools of a kind, from the seeds 0, 10, 20, ... 9990. Without\n"
     "--seed the process clock is read, as the program does; the summary prints it.\n"
     "Saves are atomic: a failed save leaves the previous file as it was, and the CSV\n"
-    "appears only when the run ends. The first Ctrl-C (or SIGTERM) stops the run at\n"
-    "the next frame and saves what it reached; a second stops at once, saving nothing.";
+    "and events files appear only when the run ends. The first Ctrl-C (or SIGTERM)\n"
+    "stops the run at the next frame and saves what it reached; a second stops at\n"
+    "once, saving nothing.\n"
+    "--events FILE columns: time, event (new-pool, mating, clone, genome, loaded,\n"
+    "death), id, parent_1, parent_2, generation, age, energy, parts, color (the\n"
+    "dominant one), offspring_as_pursuer, offspring_as_pursued. An id is\n"
+    "BIRTH_TIME:SLOT, the birth time being the time minus the age, so it is the\n"
+    "same after the pool is saved and loaded. A run lists a loaded pool's swimbots\n"
+    "as 'loaded', generation 0; generations count from the swimbots a run starts with.";
 
-const char STATISTICS_HEADER[] =
-    "time,swimbots,food_bits,swimbot_energy,food_energy,pond_energy,total_energy,energy_efficiency,birth_rate\n";
+void write_statistics_header(FILE* csv) {
+  std::fputs("time,swimbots,food_bits,swimbot_energy,food_energy,pond_energy,total_energy,"
+             "energy_efficiency,birth_rate\n",
+             csv);
+}
 
 // The newest sample, just taken by this frame.
-void write_statistics_row(csv_output_type* csv) {
+void write_statistics_row(FILE* csv) {
   get_stats_data_for_saving_file(&statistics_copy);
   const statistics_type& st = statistics_copy;
   const int c = st.counter;
-  write_csv_output(csv, "%" PRIu32 ",%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n", st.time, st.swimmer_count[c],
+  std::fprintf(csv, "%" PRIu32 ",%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n", st.time, st.swimmer_count[c],
                st.food_count[c], static_cast<double>(st.swimmer_energy[c]), static_cast<double>(st.food_energy[c]),
                static_cast<double>(st.pond_energy[c]), static_cast<double>(st.total_energy[c]),
                static_cast<double>(st.energy_efficiency[c]), static_cast<double>(st.birth_rate[c]));
@@ -67,7 +80,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 // Runs the frames, or fewer when a stop signal comes; returns the seconds they
 // took and sets *frames_run.
-double run_frames(uint32_t frames, csv_output_type* csv, uint32_t* frames_run) {
+double run_frames(uint32_t frames, FILE* csv, bool record_events, uint32_t* frames_run) {
   const bool show_progress = isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
   double next_progress = 0.25;
@@ -75,7 +88,8 @@ double run_frames(uint32_t frames, csv_output_type* csv, uint32_t* frames_run) {
   for (uint32_t f = 1; f <= frames && stop_signal() == 0; f++) {
     compute();
     *frames_run = f;
-    if (get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) write_statistics_row(csv);
+    if (record_events) record_lineage_events(get_simulation_time());
+    if (csv != nullptr && get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) write_statistics_row(csv);
     if (show_progress && (f & 63u) == 0) {
       const double elapsed = seconds_since(start);
       if (elapsed >= next_progress) {
@@ -108,14 +122,23 @@ void print_summary(uint32_t seed, uint32_t frames, double seconds) {
   std::printf("frames per second:  %.0f\n", seconds > 0.0 ? frames / seconds : 0.0);
 }
 
+// Opens an output file for writing; nullptr, with the reason told, when it can't.
+// It takes its name only when closed.
+FILE* open_output(const std::string& name) { return open_atomic_output(name); }
+
+// Closes an output file; false, with the reason told, when not all of it was written.
+bool close_output(FILE* file, const std::string& name) { return close_atomic_output(file, name); }
+
 int run_pool(const pool_run_options_type& options) {
   install_stop_signals();
   const std::string& out = !options.out.empty() ? options.out : options.in;
-  if (const int refused = check_outputs(options.in, out, options.stats_csv); refused != EXIT_DONE) return refused;
+  const int refused = check_outputs(options.in, out, {options.stats_csv, options.events});
+  if (refused != EXIT_DONE) return refused;
   const uint32_t seed = options.has_seed ? options.seed : static_cast<uint32_t>(std::clock());
   const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
   set_frame_tick_source(nullptr);
   start_up(window, seed, nullptr);
+  // A refused pool file leaves no output files behind.
   if (options.continue_saved_pool) {
     bool compatible_version = true;
     file_report_type report = {};
@@ -123,21 +146,42 @@ int run_pool(const pool_run_options_type& options) {
       std::fprintf(stderr, "tidemere-batch: %s is refused: %s\n", options.in.c_str(), report.reason);
       return EXIT_REFUSED;
     }
+  }
+  FILE* csv = nullptr;
+  FILE* events = nullptr;
+  if (!options.stats_csv.empty() && (csv = open_output(options.stats_csv)) == nullptr) return EXIT_REFUSED;
+  if (!options.events.empty() && (events = open_output(options.events)) == nullptr) {
+    close_output(csv, options.stats_csv);
+    return EXIT_REFUSED;
+  }
+  if (events != nullptr) start_lineage(events);
+  if (options.continue_saved_pool) {
+    if (events != nullptr) record_loaded_swimbots(get_simulation_time());
   } else if (options.kind == SWIMMER_INITIALIZATION_RANDOM) {
     start_fresh_random_pool();
   } else {
     start_new_pool(options.kind);
   }
+  if (events != nullptr) record_lineage_events(get_simulation_time());
+  // As the mate screen's "OK" sets it, once the pool is there.
+  if (options.criterion != 0) set_attraction_criterion(options.criterion);
   resize_screen(window);
 
-  csv_output_type csv;
-  if (!options.stats_csv.empty() && !begin_csv_output(&csv, options.stats_csv, STATISTICS_HEADER)) {
-    return EXIT_REFUSED;
-  }
+  if (csv != nullptr) write_statistics_header(csv);
   uint32_t frames_run = 0;
-  const double seconds = run_frames(options.frames, &csv, &frames_run);
+  const double seconds = run_frames(options.frames, csv, events != nullptr, &frames_run);
   int result = EXIT_DONE;
-  if (!finish_csv_output(&csv, options.stats_csv)) result = EXIT_REFUSED;
+  if (events != nullptr) {
+    lineage_counts_type counts = {};
+    get_lineage_counts(&counts);
+    stop_lineage();
+    if (counts.lost > 0) {
+      std::fprintf(stderr, "tidemere-batch: %" PRIu64 " events found the buffer full and are missing from %s\n",
+                   counts.lost, options.events.c_str());
+      result = EXIT_REFUSED;
+    }
+  }
+  if (!close_output(csv, options.stats_csv) || !close_output(events, options.events)) result = EXIT_REFUSED;
   if (stop_signal() != 0) {
     std::fprintf(stderr, "tidemere-batch: stopped by %s after %" PRIu32 " of %" PRIu32 " frames\n",
                  stop_signal_name(stop_signal()), frames_run, options.frames);
@@ -167,6 +211,10 @@ void add_common_options(CLI::App* command, pool_run_options_type* options) {
   command->footer(SEED_FOOTER);
   add_text_option(command, "--stats-csv", &options->stats_csv,
                   "Writes one CSV row per statistics sample (every 100 frames).");
+  add_criterion_option(command, "--criterion", &options->criterion,
+                       "Sets the mate criterion once the pool is there, as the mate screen's OK does: normal, "
+                       "similar-color, opposite-color, big, hyper, long, straight, small, still, short or crooked.");
+  add_text_option(command, "--events", &options->events, "Writes one CSV row per birth and death (see below).");
 }
 
 }  // namespace

@@ -8,11 +8,20 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "io/atomic_file.h"
+
 #include "batch/batch.h"
 
 namespace {
 
 volatile sig_atomic_t requested_stop = 0;
+
+// The text outputs open now, each a stream over its temporary file.
+struct atomic_output_type {
+  atomic_file_type file;
+  FILE* stream = nullptr;
+};
+atomic_output_type outputs[4];
 
 void on_stop_signal(int signal) {
   if (requested_stop != 0) {
@@ -57,51 +66,64 @@ int exit_code_for_stop(int signal) { return 128 + signal; }
 
 const char* stop_signal_name(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
 
-int check_outputs(const std::string& input, const std::string& pool_output, const std::string& csv_output) {
-  if (!csv_output.empty()) {
-    if (!input.empty() && same_file(csv_output, input)) {
-      std::fprintf(stderr, "tidemere-batch: --stats-csv %s names the input pool\nTry 'tidemere-batch --help'.\n",
-                   csv_output.c_str());
+int check_outputs(const std::string& input, const std::string& pool_output,
+                  const std::vector<std::string>& other_outputs) {
+  for (size_t i = 0; i < other_outputs.size(); ++i) {
+    const std::string& name = other_outputs[i];
+    if (name.empty()) continue;
+    const char* clash = nullptr;
+    if (!input.empty() && same_file(name, input)) clash = "the input pool";
+    if (!pool_output.empty() && same_file(name, pool_output)) clash = "the pool's output";
+    for (size_t j = 0; j < i; ++j) {
+      if (!other_outputs[j].empty() && same_file(name, other_outputs[j])) clash = "another output";
+    }
+    if (clash != nullptr) {
+      std::fprintf(stderr, "tidemere-batch: the output %s names %s\nTry 'tidemere-batch --help'.\n", name.c_str(),
+                   clash);
       return EXIT_BAD_ARGUMENTS;
     }
-    if (!pool_output.empty() && same_file(csv_output, pool_output)) {
-      std::fprintf(stderr, "tidemere-batch: --stats-csv %s names the pool's output\nTry 'tidemere-batch --help'.\n",
-                   csv_output.c_str());
-      return EXIT_BAD_ARGUMENTS;
-    }
-    if (!output_can_be_written(csv_output)) return EXIT_REFUSED;
+    if (!output_can_be_written(name)) return EXIT_REFUSED;
   }
   if (!pool_output.empty() && !output_can_be_written(pool_output)) return EXIT_REFUSED;
   return EXIT_DONE;
 }
 
-bool begin_csv_output(csv_output_type* csv, const std::string& name, const char* header) {
-  csv->open = begin_atomic_file(&csv->file, name.c_str());
-  if (!csv->open) {
-    std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", name.c_str(), csv->file.reason);
+FILE* open_atomic_output(const std::string& name) {
+  for (atomic_output_type& output : outputs) {
+    if (output.stream != nullptr) continue;
+    if (!begin_atomic_file(&output.file, name.c_str())) {
+      std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", name.c_str(), output.file.reason);
+      return nullptr;
+    }
+    // The stream writes through its own descriptor; the file's stays for the commit.
+    const int descriptor = ::dup(output.file.descriptor);
+    output.stream = descriptor >= 0 ? ::fdopen(descriptor, "w") : nullptr;
+    if (output.stream == nullptr) {
+      std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", name.c_str(), std::strerror(errno));
+      if (descriptor >= 0) ::close(descriptor);
+      abandon_atomic_file(&output.file);
+    }
+    return output.stream;
+  }
+  std::fprintf(stderr, "tidemere-batch: can't write %s: too many outputs\n", name.c_str());
+  return nullptr;
+}
+
+bool close_atomic_output(FILE* stream, const std::string& name) {
+  if (stream == nullptr) return true;
+  for (atomic_output_type& output : outputs) {
+    if (output.stream != stream) continue;
+    output.stream = nullptr;
+    const bool written = std::ferror(stream) == 0;
+    if (std::fclose(stream) != 0 || !written) {
+      abandon_atomic_file(&output.file);
+      std::fprintf(stderr, "tidemere-batch: couldn't write all of %s\n", name.c_str());
+      return false;
+    }
+    if (commit_atomic_file(&output.file)) return true;
+    std::fprintf(stderr, "tidemere-batch: couldn't write all of %s: %s\n", name.c_str(), output.file.reason);
     return false;
   }
-  write_csv_output(csv, "%s", header);
-  return true;
-}
-
-void write_csv_output(csv_output_type* csv, const char* format, ...) {
-  if (!csv->open) return;
-  char line[512];
-  va_list arguments;
-  va_start(arguments, format);
-  const int length = std::vsnprintf(line, sizeof line, format, arguments);
-  va_end(arguments);
-  if (length < 0) return;
-  const size_t size = static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1;
-  write_atomic_file(&csv->file, reinterpret_cast<const uint8_t*>(line), size);
-}
-
-bool finish_csv_output(csv_output_type* csv, const std::string& name) {
-  if (!csv->open) return true;
-  csv->open = false;
-  if (commit_atomic_file(&csv->file)) return true;
-  std::fprintf(stderr, "tidemere-batch: couldn't write all of %s: %s\n", name.c_str(), csv->file.reason);
   return false;
 }
 

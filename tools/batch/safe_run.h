@@ -5,8 +5,7 @@
 
 #include <cstdio>
 #include <string>
-
-#include "io/atomic_file.h"
+#include <vector>
 
 // The first SIGINT or SIGTERM asks the run to stop at the next frame boundary
 // (then it saves and reports as usual); a second ends the process at once,
@@ -18,24 +17,21 @@ int exit_code_for_stop(int signal);
 // The signal's name for a message, such as "SIGINT".
 const char* stop_signal_name(int signal);
 
-// Checks, before anything runs, that the outputs can be written: no output
-// names the input or another output, and each can be created or replaced.
-// Prints the reason and returns the exit code (0 when all is well).
-int check_outputs(const std::string& input, const std::string& pool_output, const std::string& csv_output);
+// Checks, before anything runs, that the outputs can be written: none names
+// the input, the pool's output or another output, and each can be created or
+// replaced. Empty names are skipped. Prints the reason and returns the exit
+// code (0 when all is well).
+int check_outputs(const std::string& input, const std::string& pool_output,
+                  const std::vector<std::string>& other_outputs);
 
-// The statistics CSV goes to a temporary file and takes its name only when
-// the run ends, so a stopped or failed run never leaves half a file behind
-// under that name (nor overwrites a file that was there).
-struct csv_output_type {
-  atomic_file_type file;
-  bool open = false;
-};
-// False (with the message printed) when the file cannot be started.
-bool begin_csv_output(csv_output_type* csv, const std::string& name, const char* header);
-// Formatted like printf; a failed write is remembered and reported at the end.
-[[gnu::format(printf, 2, 3)]] void write_csv_output(csv_output_type* csv, const char* format, ...);
-// Puts the file in place; false (with the message printed) when any write failed.
-bool finish_csv_output(csv_output_type* csv, const std::string& name);
+// Text outputs (the statistics CSV, the events) go to a temporary file and
+// take their name only when closed, so a stopped or failed run never leaves
+// half a file under that name, nor overwrites what was there.
+// Opens one; nullptr, with the reason told, when it can't.
+FILE* open_atomic_output(const std::string& name);
+// Puts it in place (nullptr is fine); false, with the reason told, when not all
+// of it was written: then the file that was there stays.
+bool close_atomic_output(FILE* stream, const std::string& name);
 
 // Flushes standard output; a failed write anywhere on it (a full disk, a closed
 // pipe) turns a successful result into exit code 1, with a message.
