@@ -743,8 +743,7 @@ TEST_F(SaveLoadTest, LivedPoolSavesLoadsAndSavesAgainIdentically) {
 
 // The fuzzer's seeds must stay valid pool files as the format's checks evolve.
 TEST_F(SaveLoadTest, EveryFuzzSeedIsAPoolFileThatLoads) {
-  std::string folder = __FILE__;
-  folder = folder.substr(0, folder.rfind('/')) + "/../fuzz/corpus/pool_loader";
+  const std::string folder = std::string(TIDEMERE_SOURCE_DIR) + "/fuzz/corpus/pool_loader";
   DIR* seeds = opendir(folder.c_str());
   ASSERT_NE(seeds, nullptr) << folder;
   int count = 0;
