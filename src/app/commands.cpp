@@ -6,10 +6,10 @@
 // - Panning or zooming by keys, buttons or the wheel lets go of a held swimbot.
 #include "app/commands.h"
 
-#include "app/K_file_io.h"
 #include "app/K_mouse.h"
 #include "app/control.h"
 #include "app/host_keys.h"
+#include "kit/K_file_io.h"
 #include "observe/microscope.h"
 #include "sim/food.h"
 #include "sim/pond.h"
