@@ -10,6 +10,11 @@
 //   fresh process.
 // - The census counts the births by mating and the deaths that happen while
 //   the swimbots are stepped.
+// - The scene's only random draws (the sparkles) are taken by
+//   advance_scene_animation, once at start-up (for the first picture) and at
+//   the end of every compute (for the picture that follows it); drawing takes
+//   none and changes no simulation state, so a pool runs the same however
+//   often, or whether, it is drawn.
 #include "app/control.h"
 
 #include <chrono>
@@ -21,6 +26,9 @@
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"
+#include "render/show_food.h"
+#include "render/show_pond.h"
+#include "render/show_swimmers.h"
 #include "sim/food.h"
 #include "sim/pond.h"
 
@@ -71,6 +79,10 @@ void clear_leftovers_of_an_earlier_run() {
   set_stats_data(blank_statistics);
 }
 
+// The scene's animation step for the picture that follows: the sparkles age
+// and the spent ones are placed anew in the view.
+void advance_scene_animation() { advance_sparkles(); }
+
 void step_swimmers_and_count_census() {
   population_event_counts_type before, after;
   get_population_event_counts(&before);
@@ -97,8 +109,10 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   K_initialize_randomizer(clock_reading);
   controller.selected_swimmer = -1;
   ginit(window);
+  initialize_all_swimmer_graphics();
   // The interface starts here once it exists.
   initialize_pond();
+  initialize_display_pond();
   initialize_swimmer_pond_world();
   initialize_food_pond_world();
   initialize_microscope();
@@ -108,6 +122,7 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   K_initialize_mouse();
   initialize_statistics(controller.Time);
   reset_swimbot_trail();
+  advance_scene_animation();  // the first picture's step (it places no sparkle yet)
 }
 
 bool restore_recent_pool(bool* compatible_version) {
@@ -117,7 +132,6 @@ bool restore_recent_pool(bool* compatible_version) {
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
     initialize_food();
   }
-  // The swimbots' drawing set-up joins here once their rendering exists.
   reset_swimbot_trail();
   return restored;
 }
@@ -133,6 +147,7 @@ void start_new_pool(SwimmerInitialization scheme) {
   initialize_microscope_timer();
   controller.Time = 0;
   initialize_pond();
+  initialize_display_pond();
   initialize_microscope();
   initialize_all_swimmers(scheme);
   initialize_food();
@@ -183,7 +198,29 @@ void compute() {
     set_selected_swimmer(controller.selected_swimmer);
   }
   // The swimbot screen's follow-up of the selected swimbot runs here once the interface exists.
+  advance_scene_animation();
   keepFrameDurationBelowLimit();
+}
+
+void show_scene() {
+  color(WATER_COLOR);
+  clear();
+  show_pond();
+  show_food();
+  show_swimmer_annotations();
+  show_all_swimmers();
+}
+
+void show_graphics(const K_window_type& window) {
+  show_scene();
+  // The interface panels and the graph are drawn here once the interface exists.
+  swapbuffers(window);
+}
+
+void show_swimmer_annotations() {
+  const swimbot_trail_type& trail = controller.swimbot_trail;
+  const bool swimbot_screen_open = false;  // the interface's swimbot screen, once it exists
+  display_swimmer_annotations(&controller.selected_swimmer, trail.position, trail.num_nodes, swimbot_screen_open);
 }
 
 void terminate() {

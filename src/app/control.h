@@ -41,10 +41,23 @@ struct population_census_type {
 using K_millisecond_tick_type = uint32_t (*)();
 K_millisecond_tick_type set_frame_tick_source(K_millisecond_tick_type tick);  // returns the previous one
 
-// Host entry points.
+constexpr int WATER_COLOR = 27;  // colour-map entry the scene is cleared to
+
+// Host entry points. The host runs compute() and then show_graphics() once
+// per turn of its loop; a window that is only exposed or resized presents the
+// last picture again (or calls show_graphics alone: drawing takes no random
+// numbers and leaves the pool as it is). compute() ends with the scene's
+// animation step for the picture that follows it, so the headless runner,
+// which never draws, keeps the same random stream.
 void initialize(const K_window_type& window);     // start-up with the clock seed, then the recent pool
 void resize_screen(const K_window_type& window);  // back buffer, viewport, microscope
 void compute();                                   // one frame, paced
+void show_graphics(const K_window_type& window);  // the whole picture, then handed to the window
+// The scene alone (water, pool, food, annotations, swimbots), without panels
+// or graphs, into the back buffer: pictures and films made without a window.
+void show_scene();
+// The selection, a mutual-love pair and the trail; may change the selection.
+void show_swimmer_annotations();
 void terminate();                                 // saves the recent pool, closes the debug file and the graphics
 
 // Start-up in pieces, for the runner and tests. start_up runs the steps every
