@@ -29,6 +29,6 @@ ensure_packages() {
 }
 
 # What a build needs; the window also needs SDL2.
-BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev)
+BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libcli11-dev)
 APP_PACKAGES=(libsdl2-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -60,6 +61,7 @@ class ControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_tick_ = set_frame_tick_source(nullptr);
+    previous_wait_ = set_frame_wait(nullptr);
     original_folder_ = std::filesystem::current_path();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = original_folder_ / ("control_" + std::to_string(getpid()) + "_" + info->name());
@@ -72,6 +74,7 @@ class ControllerTest : public ::testing::Test {
     std::filesystem::current_path(original_folder_);
     std::filesystem::remove_all(folder_);
     set_frame_tick_source(previous_tick_);
+    set_frame_wait(previous_wait_);
   }
 
   void start_random_pool(uint32_t seed) {
@@ -81,6 +84,7 @@ class ControllerTest : public ::testing::Test {
   }
 
   K_millisecond_tick_type previous_tick_ = nullptr;
+  K_frame_wait_type previous_wait_ = nullptr;
   std::filesystem::path original_folder_;
   std::filesystem::path folder_;
 };
@@ -365,6 +369,47 @@ TEST_F(ControllerTest, ComputeWaitsThroughTheInstalledTickOnly) {
   compute();
   EXPECT_EQ(readings, 0);
   EXPECT_EQ(get_simulation_time(), 3u);
+}
+
+// A wait that sleeps on the fake clock: it lets `fake_wait_step` of the asked
+// milliseconds pass (less than all of them when input would wake it early).
+std::vector<uint32_t> waits_asked;
+uint32_t fake_wait_step = 0;
+void fake_wait(uint32_t milliseconds) {
+  waits_asked.push_back(milliseconds);
+  fake_now += fake_wait_step == 0 ? milliseconds : std::min(milliseconds, fake_wait_step);
+}
+
+TEST_F(ControllerTest, PacingSleepsThroughTheWaitForTheRestOfTheFrame) {
+  struct sleep_case {
+    const char* what;
+    uint32_t work;
+    uint32_t wait_step;  // 0: every wait lasts as asked
+    std::vector<uint32_t> asked;
+  };
+  const sleep_case cases[] = {
+      // The tick is read after the work (1 ms) and after each wait (1 ms).
+      {"one wait for the rest of a short frame", 5, 0, {27}},
+      {"woken early, it waits again for what is left", 5, 10, {27, 16, 5}},
+      {"a frame of 40 ms does not wait", 40, 0, {}},
+  };
+  start_random_pool(1);
+  set_frame_tick_source(fake_tick);
+  set_frame_wait(fake_wait);
+  for (const sleep_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_now = 2000;
+    keepFrameDurationBelowLimit();
+    const uint32_t start = last_reading;
+    fake_now += c.work;
+    fake_wait_step = c.wait_step;
+    waits_asked.clear();
+    keepFrameDurationBelowLimit();
+    EXPECT_EQ(waits_asked, c.asked);
+    EXPECT_GE(last_reading - start, FRAME_DURATION_LIMIT);
+    EXPECT_LE(last_reading - start, std::max(c.work + 1, FRAME_DURATION_LIMIT + 1));
+  }
+  set_frame_tick_source(nullptr);
 }
 
 }  // namespace

@@ -19,8 +19,10 @@
 
 #include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "app/K_file_io.h"
+#include "app/commands.h"
 #include "app/K_mouse.h"
 #include "kit/K_assert.h"
 #include "kit/K_randomizer.h"
@@ -35,6 +37,7 @@
 namespace {
 
 constexpr double START_UP_VIEW_SIZE = 513.0;  // pool units the view first shows around a dense area
+constexpr int WATER_COLOR = 27;               // colour-map entry the back buffer is cleared to
 
 uint32_t monotonic_milliseconds() {
   const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
@@ -45,10 +48,6 @@ uint32_t monotonic_milliseconds() {
 struct controller_state_type {
   uint32_t Time;
   int selected_swimmer;   // -1 for none
-  int mouse_x;            // window pixels of the last mouse event
-  int mouse_y;
-  bool grabbing_food;
-  bool grabbing_pond_obstacle;
   uint32_t tick_count;    // tick at the end of the previous pacing; 0 before the first
   swimbot_trail_type swimbot_trail;
   population_census_type census;
@@ -56,8 +55,11 @@ struct controller_state_type {
 
 controller_state_type controller = {};
 
+void sleep_milliseconds(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
 // Configuration from the host; kept across starts.
 K_millisecond_tick_type tick_source = monotonic_milliseconds;
+K_frame_wait_type frame_wait = sleep_milliseconds;
 
 statistics_type blank_statistics = {};  // too large for the stack
 
@@ -100,6 +102,12 @@ K_millisecond_tick_type set_frame_tick_source(K_millisecond_tick_type tick) {
   return previous;
 }
 
+K_frame_wait_type set_frame_wait(K_frame_wait_type wait) {
+  const K_frame_wait_type previous = frame_wait;
+  frame_wait = wait;
+  return previous;
+}
+
 void start_up(const K_window_type& window, uint32_t clock_reading, const char* debug_file_name) {
   clear_leftovers_of_an_earlier_run();
   controller = {};
@@ -120,6 +128,7 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
   aim_microscope_at_dense_area_of_swimmers(START_UP_VIEW_SIZE);
   K_initialize_mouse();
+  initialize_commands();
   initialize_statistics(controller.Time);
   reset_swimbot_trail();
   advance_scene_animation();  // the first picture's step (it places no sparkle yet)
@@ -188,7 +197,8 @@ void resize_screen(const K_window_type& window) {
 void compute() {
   controller.Time += 1;
   K_compute_mouse();
-  // The mouse-triggered commands and the interface animations run here once they exist.
+  compute_mouse_triggered_events();
+  // The interface animations run here once they exist.
   compute_pond();
   compute_microscope();
   step_swimmers_and_count_census();
@@ -223,10 +233,11 @@ void show_swimmer_annotations() {
   display_swimmer_annotations(&controller.selected_swimmer, trail.position, trail.num_nodes, swimbot_screen_open);
 }
 
-void terminate() {
-  save_pool_file(controller.Time, RECENT_POOL_FILE_NAME);
+bool terminate(file_report_type* report) {
+  const bool saved = save_pool_file(controller.Time, RECENT_POOL_FILE_NAME, report);
   K_close_file();
   gexit();
+  return saved;
 }
 
 // The frame's start is taken when the wait ends, so every frame lasts at least
@@ -236,7 +247,10 @@ void keepFrameDurationBelowLimit() {
   if (tick_source == nullptr) return;
   const uint32_t previous = controller.tick_count;
   uint32_t now = tick_source();
-  while (now - previous < FRAME_DURATION_LIMIT) now = tick_source();
+  while (now - previous < FRAME_DURATION_LIMIT) {
+    if (frame_wait != nullptr) frame_wait(FRAME_DURATION_LIMIT - (now - previous));
+    now = tick_source();
+  }
   controller.tick_count = now;
 }
 

@@ -40,8 +40,12 @@ struct population_census_type {
 // turns the pacing off (the runner, tests); the default is a monotonic clock.
 using K_millisecond_tick_type = uint32_t (*)();
 K_millisecond_tick_type set_frame_tick_source(K_millisecond_tick_type tick);  // returns the previous one
-
-constexpr int WATER_COLOR = 27;  // colour-map entry the scene is cleared to
+// How the pacing spends the rest of a frame: sleeps for at most the given
+// milliseconds, and may return early (the desktop host handles input that
+// arrives meanwhile). nullptr polls the tick without sleeping; the default
+// sleeps the thread.
+using K_frame_wait_type = void (*)(uint32_t milliseconds);
+K_frame_wait_type set_frame_wait(K_frame_wait_type wait);  // returns the previous one
 
 // Host entry points. The host runs compute() and then show_graphics() once
 // per turn of its loop; a window that is only exposed or resized presents the
@@ -52,13 +56,15 @@ constexpr int WATER_COLOR = 27;  // colour-map entry the scene is cleared to
 void initialize(const K_window_type& window);     // start-up with the clock seed, then the recent pool
 void resize_screen(const K_window_type& window);  // back buffer, viewport, microscope
 void compute();                                   // one frame, paced
-void show_graphics(const K_window_type& window);  // the whole picture, then handed to the window
+void show_graphics(const K_window_type& window);  // draws the frame and hands it to the presenter; draws no random numbers
 // The scene alone (water, pool, food, annotations, swimbots), without panels
 // or graphs, into the back buffer: pictures and films made without a window.
 void show_scene();
 // The selection, a mutual-love pair and the trail; may change the selection.
 void show_swimmer_annotations();
-void terminate();                                 // saves the recent pool, closes the debug file and the graphics
+// Saves the recent pool, closes the debug file and the graphics. False when
+// the save failed (the file that was there stays intact); the report says why.
+bool terminate(file_report_type* report = nullptr);
 
 // Start-up in pieces, for the runner and tests. start_up runs the steps every
 // start shares: time 0, the debug file (nullptr: none), the random stream from
@@ -82,7 +88,8 @@ bool restore_pool(const char* name, bool* compatible_version, file_report_type* 
 bool save_pool(const char* name, file_report_type* report);
 
 // The frame pacing: returns once at least FRAME_DURATION_LIMIT ms have passed
-// since the previous call (at once when no tick source is installed).
+// since the previous call (at once when no tick source is installed), spending
+// the rest of the frame in the installed wait.
 void keepFrameDurationBelowLimit();
 
 // Controller state.

@@ -34,6 +34,15 @@ summary_value() {  # summary_value LABEL FILE
 expect_exit 0 --help
 grep -q "tidemere-batch new" out.txt || fail "--help does not show the usage"
 expect_exit 0 new --frames 5 --help
+for command in new run inspect; do  # each command's own help, naming its options
+  expect_exit 0 "$command" --help
+  grep -q "tidemere-batch $command" out.txt || fail "$command --help does not show its usage"
+done
+grep -q -- "--in FILE" out.txt && fail "inspect --help shows run's options"
+expect_exit 0 run --help
+grep -q "(S mod 10000) / 10" out.txt || fail "run --help does not say how seeds collide"
+expect_exit 0 --version
+grep -q "^tidemere-batch [0-9]" out.txt || fail "--version: $(cat out.txt)"
 
 for bad in "" "fly" "new" "new --frames" "new --frames -5" "new --frames 12x" "new --frames ''" \
   "new --frames 99999999999" "new --frames 10 --seed -1" "new --frames 10 --seed abc" \
@@ -46,6 +55,9 @@ for bad in "" "fly" "new" "new --frames" "new --frames -5" "new --frames 12x" "n
   [ -s out.txt ] && fail "'$bad' writes to stdout"
 done
 grep -q "unknown option: --colour" <("$batch" new --frames 10 --colour red 2>&1) || fail "unknown option not named"
+expect_exit 2 fly
+grep -q "unknown command: fly" err.txt || fail "unknown command not named: $(cat err.txt)"
+grep -q "Try 'tidemere-batch --help'." err.txt || fail "no hint to --help: $(cat err.txt)"
 
 # --- a new pool: summary, determinism, quiet when not on a terminal ---------------
 expect_exit 0 new --kind random --seed 1234 --frames 600 --out a.tdm --stats-csv a.csv

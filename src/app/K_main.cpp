@@ -1,0 +1,284 @@
+// The desktop window: the one place the window system is spoken to. It makes
+// the window, turns its events into the controller's calls, puts the back
+// buffer on screen, and spends the rest of every frame asleep waiting for input.
+//
+// Invariants:
+// - The scene is drawn once per computed frame (its drawing takes no random
+//   numbers, but the frame's do); an uncovered window shows the last picture
+//   again, and a new size draws the same frame into the new buffer.
+// - terminate runs once, however many ways the program is asked to end.
+// - The commands never see a drawing area below 1 pixel, a mouse position
+//   outside it, or two presses or releases for one gesture.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/commands.h"
+#include "app/control.h"
+#include "app/host_input.h"
+#include "app/host_keys.h"
+#include "kit/K_assert.h"
+#include "kit/K_graphics_library.h"
+
+// The key translation mirrors the event library's numbering; check it here,
+// where the library's own constants are at hand.
+static_assert(HOST_KEYCODE_SCANCODE_MASK == SDLK_SCANCODE_MASK);
+static_assert(HOST_SCANCODE_A == SDL_SCANCODE_A && HOST_SCANCODE_Z == SDL_SCANCODE_Z);
+static_assert(HOST_SCANCODE_F1 == SDL_SCANCODE_F1 && HOST_SCANCODE_F12 == SDL_SCANCODE_F12);
+static_assert(HOST_SCANCODE_INSERT == SDL_SCANCODE_INSERT && HOST_SCANCODE_HOME == SDL_SCANCODE_HOME);
+static_assert(HOST_SCANCODE_PAGEUP == SDL_SCANCODE_PAGEUP && HOST_SCANCODE_END == SDL_SCANCODE_END);
+static_assert(HOST_SCANCODE_PAGEDOWN == SDL_SCANCODE_PAGEDOWN);
+static_assert(HOST_SCANCODE_RIGHT == SDL_SCANCODE_RIGHT && HOST_SCANCODE_LEFT == SDL_SCANCODE_LEFT);
+static_assert(HOST_SCANCODE_DOWN == SDL_SCANCODE_DOWN && HOST_SCANCODE_UP == SDL_SCANCODE_UP);
+static_assert(HOST_SCANCODE_KP_DIVIDE == SDL_SCANCODE_KP_DIVIDE && HOST_SCANCODE_KP_MULTIPLY == SDL_SCANCODE_KP_MULTIPLY);
+static_assert(HOST_SCANCODE_KP_MINUS == SDL_SCANCODE_KP_MINUS && HOST_SCANCODE_KP_PLUS == SDL_SCANCODE_KP_PLUS);
+static_assert(HOST_SCANCODE_KP_ENTER == SDL_SCANCODE_KP_ENTER && HOST_SCANCODE_KP_PERIOD == SDL_SCANCODE_KP_PERIOD);
+static_assert(HOST_SCANCODE_KP_1 == SDL_SCANCODE_KP_1 && HOST_SCANCODE_KP_9 == SDL_SCANCODE_KP_9);
+static_assert(HOST_SCANCODE_KP_0 == SDL_SCANCODE_KP_0);
+static_assert(HOST_SCANCODE_LCTRL == SDL_SCANCODE_LCTRL && HOST_SCANCODE_RCTRL == SDL_SCANCODE_RCTRL);
+static_assert(HOST_SCANCODE_LSHIFT == SDL_SCANCODE_LSHIFT && HOST_SCANCODE_RSHIFT == SDL_SCANCODE_RSHIFT);
+static_assert(HOST_SCANCODE_LALT == SDL_SCANCODE_LALT && HOST_SCANCODE_RALT == SDL_SCANCODE_RALT);
+
+namespace {
+
+constexpr char WINDOW_TITLE[] = "Tidemere version 4 (https://tidemere.example.org)";
+constexpr int WINDOW_LEFT = 100;
+constexpr int WINDOW_TOP = 100;
+constexpr int WINDOW_WIDTH = 500;   // the drawing area, pixels
+constexpr int WINDOW_HEIGHT = 520;
+constexpr char NO_DISPLAY_MESSAGE[] =
+    "Tidemere needs a display. Run it from a desktop session, over ssh -X, or without a screen as\n"
+    "  xvfb-run -a ./run.sh\n";
+
+struct host_type {
+  SDL_Window* window;
+  SDL_Renderer* renderer;
+  SDL_Texture* texture;  // the size of the drawing area
+  K_window_type drawing_area;
+  host_mouse_buttons_type buttons;
+  int mouse_x;  // last position given to the commands
+  int mouse_y;
+  bool quit_requested;  // window closed, SIGTERM or SIGINT
+};
+
+host_type host = {};
+
+void show_message_box(const char* title, const char* text) {
+  // Without a window system this fails quietly; the text is on stderr too.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, host.window);
+}
+
+[[noreturn]] void report_failed_assertion(const char* expression, const char* file, int line) {
+  char text[512];
+  std::snprintf(text, sizeof text, "Assertion failed: %s, file %s, line %d", expression, file, line);
+  std::fprintf(stderr, "%s\n", text);
+  std::fflush(stderr);
+  show_message_box("Tidemere", text);
+  std::_Exit(3);
+}
+
+void present(const K_back_buffer_type& buffer) {
+  if (buffer.pixels == nullptr || host.texture == nullptr) return;
+  const SDL_Rect area = {0, 0, buffer.width, buffer.height};
+  SDL_UpdateTexture(host.texture, &area, buffer.pixels, buffer.pitch);
+  SDL_RenderClear(host.renderer);
+  SDL_RenderCopy(host.renderer, host.texture, &area, &area);
+  SDL_RenderPresent(host.renderer);
+}
+
+bool make_texture() {
+  if (host.texture != nullptr) SDL_DestroyTexture(host.texture);
+  host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING,
+                                   host.drawing_area.width, host.drawing_area.height);
+  return host.texture != nullptr;
+}
+
+void size_changed(int width, int height) {
+  host.drawing_area = {drawing_area_side(width), drawing_area_side(height)};
+  if (!make_texture()) {
+    std::fprintf(stderr, "Tidemere: cannot make a %d x %d picture: %s\n", host.drawing_area.width,
+                 host.drawing_area.height, SDL_GetError());
+  }
+  resize_screen(host.drawing_area);
+  show_graphics(host.drawing_area);  // the same frame, drawn at the new size
+}
+
+void clamp_mouse(int x, int y) {
+  host.mouse_x = clamp_to_drawing_area(x, host.drawing_area.width);
+  host.mouse_y = clamp_to_drawing_area(y, host.drawing_area.height);
+}
+
+// The commands' button numbers: 0 left, 1 right. Other buttons do nothing.
+int command_button(uint8_t button) {
+  if (button == SDL_BUTTON_LEFT) return 0;
+  if (button == SDL_BUTTON_RIGHT) return 1;
+  return -1;
+}
+
+void press_key_event(const SDL_KeyboardEvent& key) {
+  const uint16_t k = windows_virtual_key(key.keysym.sym, key.keysym.scancode);
+  if (k == VK_NONE) return;
+  press_key(k);
+  switch (k) {
+    case VK_LEFT_ARROW: press_left_arrow_key(); break;
+    case VK_UP_ARROW: press_up_arrow_key(); break;
+    case VK_RIGHT_ARROW: press_right_arrow_key(); break;
+    case VK_DOWN_ARROW: press_down_arrow_key(); break;
+    default: break;
+  }
+}
+
+void window_event(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      size_changed(event.data1, event.data2);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      present(K_get_back_buffer());
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (host_mouse_focus_lost(&host.buttons)) release_mouse_button(0, host.mouse_x, host.mouse_y);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      host.quit_requested = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void dispatch(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:  // also what SIGTERM and SIGINT become
+      host.quit_requested = true;
+      break;
+    case SDL_WINDOWEVENT:
+      window_event(event.window);
+      break;
+    case SDL_MOUSEMOTION:
+      clamp_mouse(event.motion.x, event.motion.y);
+      move_mouse(host.mouse_x, host.mouse_y);
+      break;
+    case SDL_MOUSEBUTTONDOWN: {
+      const int button = command_button(event.button.button);
+      if (button < 0) break;
+      clamp_mouse(event.button.x, event.button.y);
+      if (host_mouse_press(&host.buttons, button)) press_mouse_button(button, host.mouse_x, host.mouse_y);
+      break;
+    }
+    case SDL_MOUSEBUTTONUP: {
+      const int button = command_button(event.button.button);
+      if (button < 0) break;
+      clamp_mouse(event.button.x, event.button.y);
+      if (host_mouse_release(&host.buttons, button)) release_mouse_button(button, host.mouse_x, host.mouse_y);
+      break;
+    }
+    case SDL_MOUSEWHEEL:
+      turn_mouse_wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+      break;
+    case SDL_KEYDOWN:  // repeats too, as held keys repeat
+      press_key_event(event.key);
+      break;
+    default:
+      break;
+  }
+}
+
+// The frame's spare time: asleep until input arrives or the time is up. Input
+// is handled at once; ending is left to the loop, between frames.
+void wait_for_input(uint32_t milliseconds) {
+  if (host.quit_requested) return;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) == 0) return;
+  dispatch(event);
+  while (SDL_PollEvent(&event)) dispatch(event);
+}
+
+uint32_t milliseconds_now() { return static_cast<uint32_t>(SDL_GetTicks64()); }
+
+// SDL falls back to drawing into memory when there is no display; the
+// program would then run unseen. A driver asked for by name is kept.
+bool has_display() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
+  return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+bool open_window() {
+  host.window = SDL_CreateWindow(WINDOW_TITLE, WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (host.window == nullptr) return false;
+  // No vsync: the frame pacing sets the rate, not the monitor.
+  host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+  if (host.renderer == nullptr) return false;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(host.window, &width, &height);
+  host.drawing_area = {drawing_area_side(width), drawing_area_side(height)};
+  return make_texture();
+}
+
+void close_window() {
+  if (host.texture != nullptr) SDL_DestroyTexture(host.texture);
+  if (host.renderer != nullptr) SDL_DestroyRenderer(host.renderer);
+  if (host.window != nullptr) SDL_DestroyWindow(host.window);
+  host.texture = nullptr;
+  host.renderer = nullptr;
+  host.window = nullptr;
+}
+
+void shut_down() {
+  file_report_type report = {};
+  if (!terminate(&report)) {
+    char text[FILE_REPORT_REASON_BYTES + 160];
+    std::snprintf(text, sizeof text,
+                  "The pool could not be saved to \"%s\": %s\nThe file saved before it is intact.",
+                  RECENT_POOL_FILE_NAME, report.reason);
+    std::fprintf(stderr, "Tidemere: %s\n", text);
+    show_message_box("Tidemere: the pool was not saved", text);
+  }
+}
+
+}  // namespace
+
+int main(int, char**) {
+  K_set_assert_handler(report_failed_assertion);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "Tidemere: %s\n%s", SDL_GetError(), NO_DISPLAY_MESSAGE);
+    return 1;
+  }
+  if (!has_display()) {
+    std::fputs(NO_DISPLAY_MESSAGE, stderr);
+    SDL_Quit();
+    return 1;
+  }
+  if (!open_window()) {
+    std::fprintf(stderr, "Tidemere: cannot open its window: %s\n", SDL_GetError());
+    close_window();
+    SDL_Quit();
+    return 1;
+  }
+
+  initialize(host.drawing_area);
+  K_set_presenter(present);
+  resize_screen(host.drawing_area);
+  set_frame_tick_source(milliseconds_now);
+  set_frame_wait(wait_for_input);
+  SDL_ShowWindow(host.window);
+  show_graphics(host.drawing_area);
+
+  SDL_Event event;
+  while (!host.quit_requested) {
+    while (!host.quit_requested && SDL_PollEvent(&event)) dispatch(event);
+    if (host.quit_requested) break;
+    compute();
+    show_graphics(host.drawing_area);
+  }
+
+  shut_down();
+  close_window();
+  SDL_Quit();
+  return 0;
+}

@@ -1,0 +1,28 @@
+// The mouse and keyboard commands: what a press, a drag, a release or a key
+// does, in the pool and on the interface's buttons. The host delivers input
+// here between frames (or while a frame waits out its time); the held mouse
+// is looked at again once every frame from compute.
+#pragma once
+
+#include <cstdint>
+
+// Forgets the last mouse position and what a press took hold of (start-up).
+void initialize_commands();
+
+// Input entry points; coordinates are pixels of the drawing area, origin top left.
+// Both buttons act alike: the button number is not used.
+void move_mouse(int x, int y);
+void press_mouse_button(int left_or_right_button, int x, int y);
+void release_mouse_button(int left_or_right_button, int x, int y);
+void press_key(uint16_t k);  // a virtual-key code; every key is written to the debug file
+void press_left_arrow_key();
+void press_right_arrow_key();
+void press_up_arrow_key();
+void press_down_arrow_key();
+// The mouse wheel zooms as the zoom keys do, one step per notch; positive
+// notches (away from the user) zoom in. Not written to the debug file.
+void turn_mouse_wheel(int notches);
+
+// The mouse status as of now: acts on a press or a release at once, and on a
+// held button once per frame (from compute).
+void compute_mouse_triggered_events();

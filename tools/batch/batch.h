@@ -1,0 +1,35 @@
+// The headless runner's shared pieces. Each subcommand adds itself to the
+// command line in its own function (add_*_command) and, once its arguments are
+// parsed and checked, hands main the work to run with choose_command.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_REFUSED = 1;        // a file was refused or could not be written
+constexpr int EXIT_BAD_ARGUMENTS = 2;  // also every CLI::ParseError
+
+// The work of the chosen subcommand; returns the exit code.
+using batch_command_type = std::function<int()>;
+
+// Called from a subcommand's callback: main runs `command` after parsing.
+void choose_command(batch_command_type command);
+
+// Rejects the command line with this message (exit 2, with the hint to --help).
+[[noreturn]] void reject_arguments(const std::string& message);
+
+// --name N, a whole number 0 to 4294967295 without sign or blanks. *given (may
+// be nullptr) is set when the option appears.
+CLI::Option* add_count_option(CLI::App* command, const std::string& name, uint32_t* value, bool* given,
+                              const std::string& help);
+// --name VALUE, a non-empty text such as a file name.
+CLI::Option* add_text_option(CLI::App* command, const std::string& name, std::string* value,
+                             const std::string& help);
+
+// The subcommands.
+void add_new_and_run_commands(CLI::App* app);
+void add_inspect_command(CLI::App* app);

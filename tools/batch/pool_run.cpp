@@ -1,0 +1,203 @@
+// new and run: start a pool as the program does, or load one, run frames
+// without pacing, write the statistics CSV and the summary, save the pool.
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/control.h"
+#include "batch/batch.h"
+#include "io/save_load.h"
+#include "observe/stats.h"
+#include "sim/food.h"
+#include "sim/pond.h"
+#include "sim/swimmers.h"
+
+namespace {
+
+struct pool_run_options_type {
+  bool continue_saved_pool = false;  // run rather than new
+  SwimmerInitialization kind = SWIMMER_INITIALIZATION_RANDOM;
+  bool has_seed = false;
+  uint32_t seed = 0;
+  uint32_t frames = 0;
+  std::string stats_csv;
+  std::string out;
+  std::string in;
+};
+
+pool_run_options_type new_options;
+pool_run_options_type run_options;
+
+// Large: static rather than on the stack.
+statistics_type statistics_copy;
+
+const char SEED_FOOTER[] =
+    "--seed S stands for the clock reading that seeds the random stream at start-up.\n"
+    "The stream skips (S mod 10000) / 10 draws, so seeds alike in those digits give\n"
+    "the same pool: 1000 to 1009 are one pool, and so are 5, 10005 and 20005. There\n"
+    "are 1000 distinct pools of a kind, from the seeds 0, 10, 20, ... 9990. Without\n"
+    "--seed the process clock is read, as the program does; the summary prints it.\n"
+    "Saves are atomic: a failed save leaves the previous file as it was.";
+
+void write_statistics_header(FILE* csv) {
+  std::fputs("time,swimbots,food_bits,swimbot_energy,food_energy,pond_energy,total_energy,"
+             "energy_efficiency,birth_rate\n",
+             csv);
+}
+
+// The newest sample, just taken by this frame.
+void write_statistics_row(FILE* csv) {
+  get_stats_data_for_saving_file(&statistics_copy);
+  const statistics_type& st = statistics_copy;
+  const int c = st.counter;
+  std::fprintf(csv, "%" PRIu32 ",%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n", st.time, st.swimmer_count[c],
+               st.food_count[c], static_cast<double>(st.swimmer_energy[c]), static_cast<double>(st.food_energy[c]),
+               static_cast<double>(st.pond_energy[c]), static_cast<double>(st.total_energy[c]),
+               static_cast<double>(st.energy_efficiency[c]), static_cast<double>(st.birth_rate[c]));
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs the frames; returns the seconds they took.
+double run_frames(uint32_t frames, FILE* csv) {
+  const bool show_progress = isatty(STDERR_FILENO) != 0;
+  const auto start = std::chrono::steady_clock::now();
+  double next_progress = 0.25;
+  for (uint32_t f = 1; f <= frames; f++) {
+    compute();
+    if (csv != nullptr && get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) write_statistics_row(csv);
+    if (show_progress && (f & 63u) == 0) {
+      const double elapsed = seconds_since(start);
+      if (elapsed >= next_progress) {
+        next_progress = elapsed + 0.25;
+        std::fprintf(stderr, "\rframe %" PRIu32 " of %" PRIu32 " (%.0f%%), %d swimbots, %.0f frames/s   ", f, frames,
+                     100.0 * f / frames, get_number_of_swimmers(), f / elapsed);
+      }
+    }
+  }
+  if (show_progress && frames >= 64) std::fputs("\r\033[K", stderr);
+  return seconds_since(start);
+}
+
+void print_summary(uint32_t seed, uint32_t frames, double seconds) {
+  population_census_type census = {};
+  get_population_census(&census);
+  const double pond = pond_energy_level();
+  const double food = static_cast<double>(number_of_food_bits()) * FOOD_BIT_ENERGY;
+  const double swimmers = measure_swimmer_energy();
+  const double total = pond + food + swimmers;
+  std::printf("seed:               %" PRIu32 "\n", seed);
+  std::printf("frames:             %" PRIu32 "\n", frames);
+  std::printf("simulation time:    %" PRIu32 "\n", get_simulation_time());
+  std::printf("living swimbots:    %d\n", get_number_of_swimmers());
+  std::printf("food bits:          %d\n", number_of_food_bits());
+  std::printf("births by mating:   %" PRIu64 "\n", census.births);
+  std::printf("deaths:             %" PRIu64 "\n", census.deaths);
+  std::printf("energy:             %.3f of %.0f (pool %.3f + food %.3f + swimbots %.3f)\n", total,
+              static_cast<double>(TOTAL_SYSTEM_ENERGY), pond, food, swimmers);
+  std::printf("frames per second:  %.0f\n", seconds > 0.0 ? frames / seconds : 0.0);
+}
+
+int run_pool(const pool_run_options_type& options) {
+  const uint32_t seed = options.has_seed ? options.seed : static_cast<uint32_t>(std::clock());
+  const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
+  set_frame_tick_source(nullptr);
+  start_up(window, seed, nullptr);
+  if (options.continue_saved_pool) {
+    bool compatible_version = true;
+    file_report_type report = {};
+    if (!restore_pool(options.in.c_str(), &compatible_version, &report)) {
+      std::fprintf(stderr, "tidemere-batch: %s is refused: %s\n", options.in.c_str(), report.reason);
+      return EXIT_REFUSED;
+    }
+  } else if (options.kind == SWIMMER_INITIALIZATION_RANDOM) {
+    start_fresh_random_pool();
+  } else {
+    start_new_pool(options.kind);
+  }
+  resize_screen(window);
+
+  FILE* csv = nullptr;
+  if (!options.stats_csv.empty()) {
+    csv = std::fopen(options.stats_csv.c_str(), "w");
+    if (csv == nullptr) {
+      std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", options.stats_csv.c_str(), std::strerror(errno));
+      return EXIT_REFUSED;
+    }
+    write_statistics_header(csv);
+  }
+  const double seconds = run_frames(options.frames, csv);
+  int result = EXIT_DONE;
+  if (csv != nullptr) {
+    const bool written = std::ferror(csv) == 0;
+    if (std::fclose(csv) != 0 || !written) {
+      std::fprintf(stderr, "tidemere-batch: couldn't write all of %s\n", options.stats_csv.c_str());
+      result = EXIT_REFUSED;
+    }
+  }
+  print_summary(seed, options.frames, seconds);
+
+  const std::string& out = !options.out.empty() ? options.out : options.in;
+  if (!out.empty()) {
+    file_report_type report = {};
+    if (!save_pool(out.c_str(), &report)) {
+      std::fprintf(stderr, "tidemere-batch: couldn't save %s: %s\n", out.c_str(), report.reason);
+      return EXIT_REFUSED;
+    }
+    std::printf("saved:              %s\n", out.c_str());
+  }
+  gexit();
+  return result;
+}
+
+// The options new and run share.
+void add_common_options(CLI::App* command, pool_run_options_type* options) {
+  add_count_option(command, "--frames", &options->frames, nullptr, "0 to 4294967295 frames to run.")->required();
+  add_count_option(command, "--seed", &options->seed, &options->has_seed,
+                   "0 to 4294967295: the start-up clock reading (see below).")
+      ->type_name("S");
+  command->footer(SEED_FOOTER);
+  add_text_option(command, "--stats-csv", &options->stats_csv,
+                  "Writes one CSV row per statistics sample (every 100 frames).");
+}
+
+}  // namespace
+
+void add_new_and_run_commands(CLI::App* app) {
+  CLI::App* new_command = app->add_subcommand(
+      "new", "Starts a pool as the program does (random by default), runs N frames and prints a summary.");
+  new_command
+      ->add_option_function<std::string>(
+          "--kind",
+          [](const std::string& kind) {
+            if (kind == "random") {
+              new_options.kind = SWIMMER_INITIALIZATION_RANDOM;
+            } else if (kind == "neighborhoods") {
+              new_options.kind = SWIMMER_INITIALIZATION_SNAKE;
+            } else if (kind == "froggies") {
+              new_options.kind = SWIMMER_INITIALIZATION_FROGGY;
+            } else {
+              reject_arguments("--kind must be random, neighborhoods or froggies, not " + kind);
+            }
+          },
+          "The pool to start: random (the default), neighborhoods or froggies.")
+      ->type_name("KIND");
+  add_common_options(new_command, &new_options);
+  add_text_option(new_command, "--out", &new_options.out, "Saves the pool when done (atomically).");
+  new_command->callback([] { choose_command([] { return run_pool(new_options); }); });
+
+  CLI::App* run_command = app->add_subcommand(
+      "run", "Continues a saved pool for N frames and saves it back (to --out when given, else over the input).");
+  run_options.continue_saved_pool = true;
+  add_text_option(run_command, "--in", &run_options.in, "The pool file to continue.")->required();
+  add_common_options(run_command, &run_options);
+  add_text_option(run_command, "--out", &run_options.out, "Saves the pool here rather than over --in (atomically).");
+  run_command->callback([] { choose_command([] { return run_pool(run_options); }); });
+}
