@@ -25,7 +25,7 @@ constexpr unsigned int PROBOSCIS_AGE = 500;        // jaws and pointer only when
 constexpr unsigned int ARROWHEAD_AGE = 1000;       // arrowhead only when older; pointers full grown
 constexpr float PROBOSCIS_LENGTH = 10.0f;          // pool units, full grown
 constexpr float NEWBORN_DISC_RADIUS = 3.0f;        // pool units, at birth
-constexpr float CLOSE_VIEW_LINE_WIDTH_RATE = 0.00025f;  // pixels of line per thickness unit per zoom unit
+constexpr double CLOSE_VIEW_LINE_WIDTH_RATE = 0.00025;  // pixels of line per thickness unit per zoom unit
 constexpr int SELECTION_COLOR = 30;
 constexpr int TRAIL_COLOR = 20;
 constexpr double SELECTION_RADIUS = 20.0;  // pool units
@@ -179,7 +179,7 @@ void display_swimmer_in_frame(const swimmer_type& s, const frame_view_type& fram
       display_very_close_view_swimmer(s);
       break;
     case SwimmerDetailClose:
-      state.linewidth_scale = frame.zoom * CLOSE_VIEW_LINE_WIDTH_RATE;
+      state.linewidth_scale = static_cast<float>(frame.zoom * CLOSE_VIEW_LINE_WIDTH_RATE);
       display_close_view_swimmer(s);
       break;
     case SwimmerDetailFar:
