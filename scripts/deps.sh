@@ -32,3 +32,5 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libcli11-dev)
 APP_PACKAGES=(libsdl2-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The window's end-to-end test (a virtual display driven like a user) and the package check.
+GUI_TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev desktop-file-utils dpkg-dev)

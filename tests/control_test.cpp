@@ -122,7 +122,8 @@ TEST_F(ControllerTest, ExitAndRestartContinueWhereThePoolWas) {
   EXPECT_EQ(get_simulation_time(), 251u);
 }
 
-// A recent pool that cannot be used gives a fresh pool and stays on the disk.
+// A recent pool that cannot be used gives a fresh pool and is kept aside on
+// the disk, where the exit save cannot overwrite it.
 TEST_F(ControllerTest, UnusableRecentPoolGivesAFreshPool) {
   struct unusable_case {
     const char* what;
@@ -143,12 +144,18 @@ TEST_F(ControllerTest, UnusableRecentPoolGivesAFreshPool) {
 
     start_up(WINDOW, 4321, nullptr);
     bool compatible_version = true;
-    EXPECT_FALSE(restore_recent_pool(&compatible_version));
+    bool set_aside = false;
+    EXPECT_FALSE(restore_recent_pool(&compatible_version, &set_aside));
     EXPECT_EQ(compatible_version, !c.other_version);
+    EXPECT_TRUE(set_aside);
     EXPECT_EQ(get_simulation_time(), 0u);
     EXPECT_EQ(get_number_of_swimmers(), 200);
     EXPECT_EQ(number_of_food_bits(), 500);
-    EXPECT_EQ(read_file(RECENT_POOL_FILE_NAME), file);
+    EXPECT_FALSE(std::filesystem::exists(RECENT_POOL_FILE_NAME));
+    EXPECT_EQ(read_file(REFUSED_RECENT_POOL_FILE_NAME), file);
+    terminate();  // the exit save writes a new recent pool beside it
+    EXPECT_EQ(read_file(REFUSED_RECENT_POOL_FILE_NAME), file);
+    EXPECT_TRUE(std::filesystem::exists(RECENT_POOL_FILE_NAME));
   }
 }
 

@@ -49,8 +49,8 @@ constexpr int WINDOW_TOP = 100;
 constexpr int WINDOW_WIDTH = 500;   // the drawing area, pixels
 constexpr int WINDOW_HEIGHT = 520;
 constexpr char NO_DISPLAY_MESSAGE[] =
-    "Tidemere needs a display. Run it from a desktop session, over ssh -X, or without a screen as\n"
-    "  xvfb-run -a ./run.sh\n";
+    "Tidemere needs a display. Run it from a desktop session, over ssh -X, or without a screen\n"
+    "under a virtual one: xvfb-run -a tidemere (from the source folder: xvfb-run -a ./run.sh)\n";
 
 struct host_type {
   SDL_Window* window;

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 #include "app/K_file_io.h"
@@ -85,6 +86,21 @@ void clear_leftovers_of_an_earlier_run() {
 // and the spent ones are placed anew in the view.
 void advance_scene_animation() { advance_sparkles(); }
 
+// A recent pool file that is there but would not load is renamed aside, so
+// the exit save cannot overwrite what may be the only copy of a user's pool.
+bool set_aside_refused_recent_pool() {
+  std::error_code error;
+  if (!std::filesystem::exists(RECENT_POOL_FILE_NAME, error)) return false;
+  std::filesystem::rename(RECENT_POOL_FILE_NAME, REFUSED_RECENT_POOL_FILE_NAME, error);
+  K_print_text(error ? "Could not set aside '" : "Set aside '");
+  K_print_text(RECENT_POOL_FILE_NAME);
+  K_print_text("' as '");
+  K_print_text(REFUSED_RECENT_POOL_FILE_NAME);
+  K_print_text("'");
+  K_new_line();
+  return !error;
+}
+
 void step_swimmers_and_count_census() {
   population_event_counts_type before, after;
   get_population_event_counts(&before);
@@ -134,13 +150,15 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   advance_scene_animation();  // the first picture's step (it places no sparkle yet)
 }
 
-bool restore_recent_pool(bool* compatible_version) {
+bool restore_recent_pool(bool* compatible_version, bool* set_aside) {
   const bool restored = restore_pool(RECENT_POOL_FILE_NAME, compatible_version, nullptr);
+  bool moved = false;
   if (!restored) {
-    // The file screen opens with its wrong-version notice here once the interface exists.
+    moved = set_aside_refused_recent_pool();
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
     initialize_food();
   }
+  if (set_aside != nullptr) *set_aside = moved;
   reset_swimbot_trail();
   return restored;
 }
@@ -180,6 +198,15 @@ bool restore_pool(const char* name, bool* compatible_version, file_report_type* 
 }
 
 bool save_pool(const char* name, file_report_type* report) { return save_pool_file(controller.Time, name, report); }
+
+bool back_up_running_pool() { return save_pool(PREVIOUS_POOL_FILE_NAME, nullptr); }
+
+void forget_selection() {
+  controller.selected_swimmer = -1;
+  set_selected_swimmer(-1);
+  reset_swimbot_trail();
+  clear_swimmer_group();
+}
 
 void initialize(const K_window_type& window) {
   start_up(window, static_cast<uint32_t>(std::clock()), DEBUG_FILE_NAME);

@@ -17,6 +17,10 @@ constexpr uint32_t FRAME_DURATION_LIMIT = 33;    // milliseconds a paced frame l
 constexpr int FILE_NAME_BYTES = 32;              // a pool or swimbot file name, with its terminator
 constexpr const char DEBUG_FILE_NAME[] = "debug.txt";
 constexpr const char RECENT_POOL_FILE_NAME[] = "recent_pool_version_4.tdm";
+// Where a recent pool that would not load is kept, renamed aside at start-up.
+constexpr const char REFUSED_RECENT_POOL_FILE_NAME[] = "recent_pool_version_4.tdm.refused";
+// The running pool as it was before a new or loaded pool last replaced it.
+constexpr const char PREVIOUS_POOL_FILE_NAME[] = "previous_pool_version_4.tdm";
 // The drawing area the runner and the tests start the graphics with.
 constexpr int HEADLESS_WINDOW_WIDTH = 500;
 constexpr int HEADLESS_WINDOW_HEIGHT = 520;
@@ -74,8 +78,10 @@ bool terminate(file_report_type* report = nullptr);
 // below must follow.
 void start_up(const K_window_type& window, uint32_t clock_reading, const char* debug_file_name);
 // The program's own ending: restores the recent pool file, or makes a fresh
-// random pool when it is missing, refused or of another version. True when restored.
-bool restore_recent_pool(bool* compatible_version);
+// random pool when it is missing, refused or of another version. True when
+// restored. A file that is there but did not load is first renamed aside
+// (set_aside true), so the exit save keeps it.
+bool restore_recent_pool(bool* compatible_version, bool* set_aside = nullptr);
 // A fresh random pool as a start without a pool file makes one.
 void start_fresh_random_pool();
 // A new pool of the given kind as the interface's new-pool command starts one
@@ -86,6 +92,12 @@ void start_new_pool(SwimmerInitialization scheme);
 bool restore_pool(const char* name, bool* compatible_version, file_report_type* report);
 // Saves the running pool with the current time; true when the file reached the disk.
 bool save_pool(const char* name, file_report_type* report);
+// Saves the running pool to the backup file, atomically; done before a new or
+// loaded pool replaces it, so one mistaken click loses nothing.
+bool back_up_running_pool();
+// No selected swimbot, no trail, no group: after a new or loaded pool their
+// slot numbers would name other swimbots.
+void forget_selection();
 
 // The frame pacing: returns once at least FRAME_DURATION_LIMIT ms have passed
 // since the previous call (at once when no tick source is installed), spending

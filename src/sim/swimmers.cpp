@@ -651,6 +651,8 @@ int set_swimmer_group(SwimmerGroupKind kind) {
 
 void get_swimmer_group(swimmer_group_type* g) { *g = population.group; }
 
+void clear_swimmer_group() { reset_group(); }
+
 void set_attraction_criterion(int criterion) {
   set_attraction(static_cast<Attraction_criterion>(criterion));
   for (swimmer_type& sw : population.swimmer) {

@@ -211,6 +211,7 @@ void get_population_event_counts(population_event_counts_type* counts);
 // Groups for the microscope: searches one of the given kind, keeps it, and returns its found flag.
 int set_swimmer_group(SwimmerGroupKind kind);
 void get_swimmer_group(swimmer_group_type* g);
+void clear_swimmer_group();  // no group, as after a new population
 
 // The pool-wide attraction criterion (an Attraction_criterion value); setting it makes every
 // swimbot that pursues a mate drop it.
