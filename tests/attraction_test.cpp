@@ -179,6 +179,47 @@ TEST_F(AttractionTest, ScoresOutsideTheirRangeStopTheProgram) {
   EXPECT_DEATH(measure_attractiveness(&s, heavy), "total_mass_normalized <= 1.0");
 }
 
+// Sums of float products round a last bit past a bound, and numbers near the end
+// of the float range overflow into infinities and NaN: the score still lies in
+// its range, and a NaN earns nothing.
+TEST_F(AttractionTest, ScoresSettleInTheirRangeWhenSumsRoundOrOverflow) {
+  struct Case {
+    const char* name;
+    Attraction_criterion criterion;
+    int num_parts;
+    vector_2D_type center;
+    vector_2D_type first_mid;  // part k (1 to num_parts) lies at first_mid + (k - 1) * step
+    vector_2D_type step;
+    double low, high;  // where the score must lie
+  } cases[] = {
+      // Every unit vector (1, 4) / sqrt(17) has a float length just over 1.
+      {"crooked, a straight line of 16 parts", CROOKED_ATTRACTION, 16, {0, 0}, {1, 4}, {1, 4}, 0.0, 1e-6},
+      {"straight, a straight line of 16 parts", STRAIGHT_ATTRACTION, 16, {0, 0}, {1, 4}, {1, 4}, 1.0 - 1e-6, 1.0},
+      {"normal, midpoints at 1e38", NORMAL_ATTRACTION, 5, {1e38f, 1e38f}, {1e38f, 1e38f}, {0, 0}, 0.0, 4.0},
+      {"straight, far from the centre of mass", STRAIGHT_ATTRACTION, 4, {-3e38f, -3e38f}, {3e38f, 3e38f}, {0, 0}, 0.0, 0.0},
+      {"crooked, far from the centre of mass", CROOKED_ATTRACTION, 4, {-3e38f, -3e38f}, {3e38f, 3e38f}, {0, 0}, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_attraction(c.criterion);
+    swimmer_type& s = chooser(2, 3);
+    swimmer_type& candidate = record(1);
+    candidate = {};
+    candidate.num_parts = c.num_parts;
+    candidate.center_of_mass = c.center;
+    for (int p = 1; p <= c.num_parts; p++) {
+      const float k = static_cast<float>(p - 1);
+      candidate.part[p].color = 2;
+      candidate.part[p].mass = 10.0f;
+      candidate.part[p].mid = {c.first_mid.x + k * c.step.x, c.first_mid.y + k * c.step.y};
+      candidate.part[p].old_mid = candidate.part[p].mid;
+    }
+    const double score = measure_attractiveness(&s, candidate);
+    EXPECT_GE(score, c.low);
+    EXPECT_LE(score, c.high);
+  }
+}
+
 TEST_F(AttractionTest, GrownBodiesScoreWithinRangeUnderEveryCriterion) {
   // Two bodies grown from the all-255 genome (15 parts), laid out as a straight fan.
   swimmer_type& grown = record(1);

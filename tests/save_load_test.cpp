@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -94,7 +95,7 @@ swimmer_type make_swimmer(int slot, int num_parts) {
   s.energy_efficiency = 1.0f / 3.0f;
   s.orientation = -17.25f;
   s.spin = 0.01f;
-  s.position = {100.5f * static_cast<float>(slot), -3.25f};
+  s.position = {-3900.5f + 7.75f * static_cast<float>(slot), -3.25f};  // inside the pool
   s.center_of_mass = s.position;
   s.velocity = {0.5f, -0.125f};
   s.heading = {0.6f, 0.8f};
@@ -108,6 +109,8 @@ swimmer_type make_swimmer(int slot, int num_parts) {
     part.length = 2.0f + static_cast<float>(p);
     part.thickness = 2.0f;
     part.mass = part.length * part.thickness;
+    s.mass += part.mass;
+    s.sum_lengths += part.length;
     part.resting_angle = 12.5f * static_cast<float>(p);
     part.muscle.amp = 30.0f;
     part.mid = {s.position.x + static_cast<float>(p), s.position.y};
@@ -538,6 +541,53 @@ std::vector<hostile_case> hostile_cases() {
       {"microscope size infinite", set_f32(kMicroscope + 4, inf)},
       {"microscope aspect ratio 0", set_f32(kMicroscope + 8, 0.0f)},
       {"microscope centre NaN", set_f32(kMicroscope + 20, nan)},
+      // Numbers no frame produces, which later sums overflow or divide by.
+      {"record marked as not alive", set_byte(kSwimmer0 + 20, 0)},
+      {"swimbot mass 0", set_f32(kSwimmer0 + 60, 0.0f)},
+      {"swimbot mass denormal", set_f32(kSwimmer0 + 60, 1e-40f)},
+      {"sum of part lengths 0", set_f32(kSwimmer0 + 56, 0.0f)},
+      {"part mass 0", set_f32(kPart(1) + 100, 0.0f)},
+      {"velocity FLT_MAX", set_f32(kSwimmer0 + 88, FLT_MAX)},
+      {"spin -FLT_MAX", set_f32(kSwimmer0 + 68, -FLT_MAX)},
+      {"muscle frequency negative", set_f32(kPart(2) + 104, -0.1f)},
+      {"muscle amplitude FLT_MAX", set_f32(kPart(2) + 108, FLT_MAX)},
+      {"muscle bend 1e30", set_f32(kPart(3) + 124, 1e30f)},
+      {"every midpoint at 1e38",
+       [](bytes_type* b) {
+         for (int p = 1; p <= 5; ++p) {
+           put_f32_at(b, kPart(p) + 128, 1e38f);
+           put_f32_at(b, kPart(p) + 132, 1e38f);
+         }
+       }},
+      {"centre of mass at -3e38",
+       [](bytes_type* b) {
+         put_f32_at(b, kSwimmer0 + 80, -3e38f);
+         put_f32_at(b, kSwimmer0 + 84, -3e38f);
+       }},
+      {"position far outside the pool", set_f32(kSwimmer0 + 76, 1e9f)},
+      {"previous midpoint 1e38", set_f32(kPart(2) + 144, 1e38f)},
+      {"root end 1e38", set_f32(kPart(0) + 136, 1e38f)},
+      {"food far outside the pool", set_f32(kFood0 + 20 + 8, -1e9f)},
+      {"wall side 1e300", [](bytes_type* b) { put_f64_at(b, kPond + 48 + 8, 1e300); }},
+      {"wall top -1e300", [](bytes_type* b) { put_f64_at(b, kPond + 112 + 32, -1e300); }},
+      {"wall length 1e300", [](bytes_type* b) { put_f64_at(b, kPond + 48 + 48, 1e300); }},
+      // Energies: finite, and within what a budget of 35000 allows.
+      {"pool energy NaN", set_f32(kPond + 4, nan)},
+      {"pool energy infinite", set_f32(kPond + 4, inf)},
+      {"pool energy -infinite", set_f32(kPond + 4, -inf)},
+      {"pool energy a million", set_f32(kPond + 4, 1e6f)},
+      {"swimbot energy infinite", set_f32(kSwimmer0 + 48, inf)},
+      {"swimbot energy NaN", set_f32(kSwimmer0 + 2 * 4016 + 48, nan)},
+      {"swimbot energy negative", set_f32(kSwimmer0 + 48, -1.0f)},
+      {"swimbot energy 40000", set_f32(kSwimmer0 + 48, 40000.0f)},
+      {"swimbot energies adding past the budget",
+       [](bytes_type* b) {
+         put_f32_at(b, kSwimmer0 + 48, 30000.0f);
+         put_f32_at(b, kSwimmer0 + 4016 + 48, 30000.0f);
+       }},
+      {"energy efficiency NaN", set_f32(kSwimmer0 + 52, nan)},
+      {"statistics energy NaN", set_f32(kStats + 20040 + 4 * 3, nan)},
+      {"statistics total energy infinite", set_f32(kStats + 28040 + 4 * 999, inf)},
   };
 }
 
@@ -569,6 +619,11 @@ TEST_F(SaveLoadTest, HostileFilesAreRefusedAndThePoolRunsOnUntouched) {
     EXPECT_NE(report.reason[0], '\0');
     EXPECT_EQ(time, 5u);
     EXPECT_EQ(running_pool_bytes(5), before);
+    // What the load refuses, inspecting refuses too.
+    auto contents = std::make_unique<pool_file_contents_type>();
+    file_report_type inspected;
+    EXPECT_FALSE(inspect_pool_file(name.c_str(), contents.get(), &inspected));
+    EXPECT_STREQ(inspected.reason, report.reason);
     const std::string lines = debug_lines();
     EXPECT_NE(lines.find("Oops - I refused the file, '" + name + "': " + report.reason + "\n"), std::string::npos)
         << lines;
@@ -576,12 +631,19 @@ TEST_F(SaveLoadTest, HostileFilesAreRefusedAndThePoolRunsOnUntouched) {
   // The undamaged file still loads.
   uint32_t time = 0;
   bool compatible = false;
-  EXPECT_TRUE(load_pool_file(&time, valid_name.c_str(), &compatible));
+  file_report_type report;
+  EXPECT_TRUE(load_pool_file(&time, valid_name.c_str(), &compatible, &report)) << report.reason;
   EXPECT_EQ(time, 77u);
 }
 
 TEST_F(SaveLoadTest, FullTablesAreAtTheBoundsAndLoad) {
-  for (int s = 0; s < MAX_SWIMMERS; ++s) set_swimmer_data(s, make_swimmer(s, 1 + s % MAX_SWIMMER_PARTS));
+  // Within the energy budget: the water owes what the full food table holds.
+  for (int s = 0; s < MAX_SWIMMERS; ++s) {
+    swimmer_type swimmer = make_swimmer(s, 1 + s % MAX_SWIMMER_PARTS);
+    swimmer.energy = 0.0f;
+    set_swimmer_data(s, swimmer);
+  }
+  add_to_pond_energy_level(-POND_INITIAL_ENERGY_LEVEL - pond_energy_level());
   set_food_bit_count(MAX_FOOD_BITS);
   for (int f = 0; f < MAX_FOOD_BITS; ++f) set_food_data(f, food_bit_type{f % NUM_FOOD_COLORS, {1.0f, 2.0f}, {}});
   const bytes_type before = running_pool_bytes(3);
@@ -592,7 +654,8 @@ TEST_F(SaveLoadTest, FullTablesAreAtTheBoundsAndLoad) {
   set_food_bit_count(0);
   uint32_t time = 0;
   bool compatible = false;
-  ASSERT_TRUE(load_pool_file(&time, name.c_str(), &compatible));
+  file_report_type report;
+  ASSERT_TRUE(load_pool_file(&time, name.c_str(), &compatible, &report)) << report.reason;
   EXPECT_EQ(get_number_of_swimmers(), MAX_SWIMMERS);
   EXPECT_EQ(running_pool_bytes(3), before);
 }

@@ -136,6 +136,45 @@ TEST_F(SwimmersTest, NewbornRecordAndBody) {
   EXPECT_FLOAT_EQ(sw.part[7].moment_factor, sw.part[7].mass / sw.mass);
 }
 
+// A slot keeps its dead occupant's record; a newborn takes nothing from it but
+// the genes put there for it, however wild the old numbers (a pool file's).
+TEST_F(SwimmersTest, NewbornIsTheSameWhateverItsSlotHeld) {
+  const int s = reincarnate_dead_swimmer();
+  edit_swimmer(s, [&](swimmer_type& r) { r.dna = frog; });
+  a_swimmer_is_born(s, 100.0f, -200.0f, 30.0f, 75.0f);
+  const swimmer_type clean = swimmer(s);
+  kill_swimmer(s);
+
+  const float nan = std::nan("");
+  edit_swimmer(s, [&](swimmer_type& r) {
+    r = swimmer_type{};
+    r.dna = frog;
+    r.color_shift = 3.0f;
+    r.whip.exists = 1;
+    r.whip.p1 = {nan, nan};
+    for (part_type& part : r.part) {
+      part.root = 5;
+      part.num_decendents = 9;
+      for (int& d : part.decendent) d = 3;
+      part.moment_factor = nan;
+      part.orientation = 1e30f;
+      part.mass = nan;
+      part.muscle.bend_angle = 1e30f;
+      part.mid = part.old_mid = {nan, 1e38f};
+      part.end = part.old_end = {-1e38f, nan};
+    }
+  });
+  a_swimmer_is_born(s, 100.0f, -200.0f, 30.0f, 75.0f);
+  const swimmer_type reborn = swimmer(s);
+  EXPECT_EQ(std::memcmp(&reborn.part, &clean.part, sizeof clean.part), 0);
+  EXPECT_EQ(reborn.whip.exists, 0);
+  EXPECT_EQ(reborn.whip.p1.x, 0.0f);
+  EXPECT_EQ(reborn.color_shift, clean.color_shift);
+  EXPECT_EQ(reborn.mass, clean.mass);
+  EXPECT_EQ(reborn.center_of_mass.x, clean.center_of_mass.x);
+  EXPECT_EQ(reborn.center_of_mass.y, clean.center_of_mass.y);
+}
+
 TEST_F(SwimmersTest, OnePartSwimbotHasNoDescendantsAndNeverSwimsByItself) {
   const int s = add_swimmer(test_pools::random_dna_with_parts(1), {500.0f, 500.0f}, 2000, 100.0f);
   ASSERT_EQ(swimmer(s).num_parts, 1);

@@ -1,15 +1,21 @@
 // Invariants: the target file is touched only by the final rename, which
 // either replaces it whole or not at all; a temporary file exists only between
 // a successful begin and the commit or abandon that follows, and every failed
-// path removes it. The temporary name is the target's name, the process id and
-// ".tmp", created exclusively so two processes saving the same pool never
-// share one.
+// path removes it. The temporary file lies in the target's own folder (after
+// symbolic links are followed, so the rename never crosses to another file
+// system) and is named from a short prefix of the target's name, the process id
+// and ".tmp": never longer than a file name may be, and created exclusively so
+// two processes saving the same pool never share one.
 #include "io/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,9 +37,24 @@ constexpr atomic_file_operations_type real_operations = {open_exclusively, write
 
 const atomic_file_operations_type* operations = &real_operations;
 
+// Links followed before giving up, as the system does.
+constexpr int MOST_LINKS = 40;
+// Bytes of the target's name kept in the temporary name, leaving room for
+// ".<pid>.<n>.tmp" within the longest name a folder entry may have.
+constexpr size_t TEMPORARY_PREFIX_BYTES = NAME_MAX - 40;
+
+// The temporary file of the save in progress, for a signal handler to remove.
+char pending_name[ATOMIC_FILE_MAX_NAME];
+volatile sig_atomic_t pending = 0;
+
 void fail(atomic_file_type* file, const char* step, int error) {
   file->failed = true;
   std::snprintf(file->reason, sizeof file->reason, "%s failed: %s", step, std::strerror(error));
+}
+
+void refuse(atomic_file_type* file, const char* why) {
+  file->failed = true;
+  std::snprintf(file->reason, sizeof file->reason, "%s", why);
 }
 
 void remove_temporary(atomic_file_type* file) {
@@ -45,6 +66,24 @@ void remove_temporary(atomic_file_type* file) {
     ::unlink(file->temporary_name);
     file->temporary_name[0] = '\0';
   }
+  pending = 0;
+}
+
+// The folder part of a path ("." for a bare name) and the name after it.
+void split_path(const char* path, char* folder, size_t folder_size, const char** base) {
+  std::snprintf(folder, folder_size, "%s", path);
+  char* slash = std::strrchr(folder, '/');
+  if (slash == nullptr) {
+    std::snprintf(folder, folder_size, ".");
+    *base = path;
+  } else {
+    *base = path + (slash - folder) + 1;
+    if (slash == folder) {
+      folder[1] = '\0';
+    } else {
+      *slash = '\0';
+    }
+  }
 }
 
 // The rename is durable only once the folder's entry is on the disk too. A
@@ -52,19 +91,71 @@ void remove_temporary(atomic_file_type* file) {
 // not reported.
 void flush_folder_of(const char* name) {
   char folder[ATOMIC_FILE_MAX_NAME];
-  std::snprintf(folder, sizeof folder, "%s", name);
-  char* slash = std::strrchr(folder, '/');
-  if (slash == nullptr) {
-    std::snprintf(folder, sizeof folder, ".");
-  } else if (slash == folder) {
-    folder[1] = '\0';
-  } else {
-    *slash = '\0';
-  }
+  const char* base = nullptr;
+  split_path(name, folder, sizeof folder, &base);
   const int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
   ::fsync(descriptor);
   ::close(descriptor);
+}
+
+// Follows symbolic links from `name` into file->name. *exists tells whether the
+// target is there (with its status in *status) or will be created.
+bool find_target(atomic_file_type* file, const char* name, struct stat* status, bool* exists) {
+  char path[ATOMIC_FILE_MAX_NAME];
+  std::snprintf(path, sizeof path, "%s", name);
+  for (int links = 0;; ++links) {
+    if (::lstat(path, status) != 0) {
+      if (errno != ENOENT) {
+        fail(file, "looking at the file", errno);
+        return false;
+      }
+      *exists = false;
+      break;
+    }
+    if (!S_ISLNK(status->st_mode)) {
+      *exists = true;
+      break;
+    }
+    if (links == MOST_LINKS) {
+      fail(file, "following symbolic links", ELOOP);
+      return false;
+    }
+    char link[ATOMIC_FILE_MAX_NAME];
+    const ssize_t length = ::readlink(path, link, sizeof link - 1);
+    if (length < 0) {
+      fail(file, "reading the symbolic link", errno);
+      return false;
+    }
+    link[length] = '\0';
+    char next[ATOMIC_FILE_MAX_NAME];
+    int written;
+    if (link[0] == '/') {
+      written = std::snprintf(next, sizeof next, "%s", link);
+    } else {  // relative to the folder holding the link
+      char folder[ATOMIC_FILE_MAX_NAME];
+      const char* base = nullptr;
+      split_path(path, folder, sizeof folder, &base);
+      written = std::snprintf(next, sizeof next, "%s/%s", folder, link);
+    }
+    if (written < 0 || static_cast<size_t>(written) >= sizeof next) {
+      fail(file, "following symbolic links", ENAMETOOLONG);
+      return false;
+    }
+    std::memcpy(path, next, sizeof path);
+  }
+  std::snprintf(file->name, sizeof file->name, "%s", path);
+  if (!*exists) return true;
+  if (!S_ISREG(status->st_mode)) {
+    refuse(file, "it is not a regular file, so a save does not replace it");
+    return false;
+  }
+  // Write permission for no one, or not for us: the user meant to keep it.
+  if ((status->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path, W_OK) != 0) {
+    refuse(file, "it is read-only, so a save does not replace it");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -82,27 +173,56 @@ bool begin_atomic_file(atomic_file_type* file, const char* name) {
   file->temporary_name[0] = '\0';
   file->reason[0] = '\0';
   const size_t length = name ? std::strlen(name) : 0;
-  // Room for the longest temporary suffix: ".<pid>.<n>.tmp".
-  if (length == 0 || length + 32 >= sizeof file->temporary_name) {
-    file->failed = true;
-    std::snprintf(file->reason, sizeof file->reason, "the file name is empty or too long");
+  if (length == 0 || length >= sizeof file->name) {
+    refuse(file, "the file name is empty or too long");
     return false;
   }
-  std::snprintf(file->name, sizeof file->name, "%s", name);
-  char candidate[ATOMIC_FILE_MAX_NAME];
+  struct stat status {};
+  bool exists = false;
+  if (!find_target(file, name, &status, &exists)) return false;
+
+  char folder[ATOMIC_FILE_MAX_NAME];
+  const char* base = nullptr;
+  split_path(file->name, folder, sizeof folder, &base);
+  const int prefix = static_cast<int>(std::min(std::strlen(base), TEMPORARY_PREFIX_BYTES));
+  const bool in_a_folder = std::strchr(file->name, '/') != nullptr;
   const long process = static_cast<long>(::getpid());
   for (int attempt = 0; attempt < 10; ++attempt) {
+    char suffix[48];
     if (attempt == 0) {
-      std::snprintf(candidate, sizeof candidate, "%s.%ld.tmp", name, process);
+      std::snprintf(suffix, sizeof suffix, ".%ld.tmp", process);
     } else {
-      std::snprintf(candidate, sizeof candidate, "%s.%ld.%d.tmp", name, process, attempt);
+      std::snprintf(suffix, sizeof suffix, ".%ld.%d.tmp", process, attempt);
     }
+    char candidate[ATOMIC_FILE_MAX_NAME];
+    const int written = std::snprintf(candidate, sizeof candidate, "%s%s%.*s%s", in_a_folder ? folder : "",
+                                      in_a_folder ? "/" : "", prefix, base, suffix);
+    if (written < 0 || static_cast<size_t>(written) >= sizeof candidate) {
+      refuse(file, "the file name is too long");
+      return false;
+    }
+    // Named before it exists, so a signal can never leave it behind.
+    std::memcpy(pending_name, candidate, sizeof pending_name);
+    pending = 1;
     const int descriptor = operations->open_file(candidate);
     if (descriptor >= 0) {
       file->descriptor = descriptor;
       std::snprintf(file->temporary_name, sizeof file->temporary_name, "%s", candidate);
+      if (!exists) return true;
+      // The new file takes the place of the old one with its owner, where we
+      // may give it (a change of owner clears set-id bits, so it comes first),
+      // and its permissions.
+      if (::fchown(descriptor, status.st_uid, status.st_gid) != 0) {
+        // Not ours to give: the file stays ours, with the permissions below.
+      }
+      if (::fchmod(descriptor, status.st_mode & 07777) != 0) {
+        fail(file, "keeping the file's permissions", errno);
+        remove_temporary(file);
+        return false;
+      }
       return true;
     }
+    pending = 0;
     if (errno != EEXIST) break;  // a leftover of a crashed save with our id: try another name
   }
   fail(file, "creating the temporary file", errno);
@@ -157,6 +277,7 @@ bool commit_atomic_file(atomic_file_type* file) {
     return false;
   }
   file->temporary_name[0] = '\0';
+  pending = 0;
   flush_folder_of(file->name);
   return true;
 }
@@ -174,4 +295,16 @@ bool write_file_atomically(const char* name, const uint8_t* data, size_t size, c
   }
   if (!ok && reason && reason_size > 0) std::snprintf(reason, reason_size, "%s", file.reason);
   return ok;
+}
+
+bool atomic_file_can_be_written(const char* name, char* reason, size_t reason_size) {
+  atomic_file_type file;
+  const bool ok = begin_atomic_file(&file, name);
+  abandon_atomic_file(&file);
+  if (!ok && reason && reason_size > 0) std::snprintf(reason, reason_size, "%s", file.reason);
+  return ok;
+}
+
+void remove_pending_atomic_file() {
+  if (pending) ::unlink(pending_name);
 }

@@ -2,6 +2,11 @@
 // to a temporary file in the same folder, which is flushed to the disk, closed
 // and only then renamed over the target. A failure at any step removes the
 // temporary file and leaves the target as it was.
+//
+// The target is what the name leads to: a symbolic link is followed, so the
+// file it points at is replaced and the link stays. Only a regular file that
+// may be written is replaced (never a device, a FIFO, a folder or a read-only
+// file), and the new file keeps the replaced one's permissions.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +34,7 @@ void set_atomic_file_operations(const atomic_file_operations_type* operations);
 struct atomic_file_type {
   int descriptor;  // of the temporary file; -1 when none is open
   bool failed;     // a step failed; the reason says which and why
-  char name[ATOMIC_FILE_MAX_NAME];
+  char name[ATOMIC_FILE_MAX_NAME];  // the target, with symbolic links followed
   char temporary_name[ATOMIC_FILE_MAX_NAME];
   char reason[ATOMIC_FILE_MAX_REASON];
 };
@@ -44,6 +49,15 @@ bool write_atomic_file(atomic_file_type* file, const uint8_t* data, size_t size)
 bool commit_atomic_file(atomic_file_type* file);
 // Gives up: closes and removes the temporary file.
 void abandon_atomic_file(atomic_file_type* file);
+
+// Whether a save to `name` can be made now: the target is a writable regular
+// file or does not exist yet, and a temporary file can be created beside it
+// (one is made and removed at once). False with the reason otherwise.
+bool atomic_file_can_be_written(const char* name, char* reason, size_t reason_size);
+
+// For a signal handler that ends the process at once: removes the temporary
+// file of a save in progress, if any. Async-signal-safe.
+void remove_pending_atomic_file();
 
 // The whole sequence for bytes already in memory.
 bool write_file_atomically(const char* name, const uint8_t* data, size_t size, char* reason, size_t reason_size);

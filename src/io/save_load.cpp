@@ -233,19 +233,58 @@ bool finite_part(const part_type& p) {
          finite_vector(p.mid) && finite_vector(p.end) && finite_vector(p.old_mid) && finite_vector(p.old_end);
 }
 
-// Every float that moves or draws the body; energy, efficiency and the carried
-// fields are bookkeeping and are taken as they are.
+// Every float that moves or draws the body, and the energy bookkeeping.
 bool finite_motion(const swimmer_type& s) {
   return std::isfinite(s.timer) && std::isfinite(s.timer_delta) && std::isfinite(s.sum_lengths) &&
          std::isfinite(s.mass) && std::isfinite(s.orientation) && std::isfinite(s.spin) && finite_vector(s.position) &&
          finite_vector(s.center_of_mass) && finite_vector(s.velocity) && finite_vector(s.heading) &&
-         finite_vector(s.brain.focus_direction);
+         finite_vector(s.brain.focus_direction) && std::isfinite(s.energy) && std::isfinite(s.energy_efficiency);
+}
+
+// How far out and how fast anything in a real pool can be, with room to spare.
+// The mouse can throw a swimbot across the whole pool in one frame, and a save
+// can come one such step beyond the edge before the collision brings it back;
+// its parts lie within a body's length of it. Sums of numbers this size (centres
+// of mass, centroids, spans) stay far from the float range, which numbers near
+// its end would overflow into infinities and NaN.
+constexpr float FASTEST_SPEED = 2.0f * POND_SIZE;  // pool units per frame, each axis
+constexpr float FARTHEST_REACH = POND_RIGHT + FASTEST_SPEED + MAX_SWIMMER_PARTS * MAX_SWIMMER_PART_LENGTH;
+constexpr float FASTEST_SPIN = 360.0f * 1000.0f;  // degrees per frame
+constexpr float LIGHTEST_PART = MIN_SWIMMER_PART_LENGTH * MIN_SWIMMER_PART_THICKNESS;
+constexpr float HEAVIEST_PART = MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PART_THICKNESS;
+// Muscles: the grown ranges; the frequency doubles while the mouse holds a
+// swimbot, and a pool saved then keeps it doubled, so it gets ample room.
+constexpr float FASTEST_MUSCLE = static_cast<float>(MAX_SWIMMER_FREQUENCY) * 1024.0f;
+constexpr float GREATEST_MUSCLE_ANGLE = 360.0f;  // degrees or radians: phase, bend, turn phase
+// Energy: a pool holds TOTAL_SYSTEM_ENERGY in all, exactly so at each statistics
+// sample; a swimbot's energy is never negative, the water's may be. No store,
+// nor their total, comes near twice the budget.
+constexpr float GREATEST_ENERGY = 2.0f * TOTAL_SYSTEM_ENERGY;
+
+bool within_reach(float value) { return value >= -FARTHEST_REACH && value <= FARTHEST_REACH; }
+
+bool within_reach(vector_2D_type v) { return within_reach(v.x) && within_reach(v.y); }
+
+bool within_range(float value, float low, float high) { return value >= low && value <= high; }
+
+bool muscle_possible(const muscle_type& m) {
+  return within_range(m.frequency, 0.0f, FASTEST_MUSCLE) &&
+         within_range(m.amp, static_cast<float>(MIN_MUSCLE_AMP), static_cast<float>(MAX_MUSCLE_AMP)) &&
+         within_range(m.turn_amp_affector, static_cast<float>(MIN_MUSCLE_TURN_AMP),
+                      static_cast<float>(MAX_MUSCLE_TURN_AMP)) &&
+         within_range(m.phase, -GREATEST_MUSCLE_ANGLE, GREATEST_MUSCLE_ANGLE) &&
+         within_range(m.turn_phase_affector, -GREATEST_MUSCLE_ANGLE, GREATEST_MUSCLE_ANGLE) &&
+         within_range(m.bend_angle, -GREATEST_MUSCLE_ANGLE, GREATEST_MUSCLE_ANGLE);
 }
 
 // The fields of a swimbot that later code uses as indices, loop bounds or
-// drawn geometry, and the body invariants that the simulation asserts. Unused
-// parts (beyond num_parts) are carried as they are.
+// drawn geometry, the body invariants that the simulation asserts, and the
+// numbers no frame can produce. Unused parts (beyond num_parts) are carried as
+// they are.
 bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) {
+  // Only living swimbots are written; a dead one would be counted by some
+  // readers and taken for a free slot by others.
+  if (!s.alive) return refuse(report, "swimbot record %d is marked as not alive", record);
   if (!within(s.num_parts, 1, MAX_SWIMMER_PARTS))
     return refuse(report, "swimbot record %d: num_parts %d is outside 1 to %d", record, s.num_parts,
                   MAX_SWIMMER_PARTS);
@@ -256,13 +295,35 @@ bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) 
   if (!within(s.genital, 0, s.num_parts))
     return refuse(report, "swimbot record %d: genital %d is not one of its parts", record, s.genital);
   if (!finite_motion(s))
-    return refuse(report, "swimbot record %d: its position or motion is not a finite number", record);
-  // The root entry (part 0) is a point: only its numbers are used.
+    return refuse(report, "swimbot record %d: its position, motion or energy is not a finite number", record);
+  if (!within_range(s.energy, 0.0f, GREATEST_ENERGY))
+    return refuse(report, "swimbot record %d: energy %g is outside 0 to %g", record, static_cast<double>(s.energy),
+                  static_cast<double>(GREATEST_ENERGY));
+  if (!within_reach(s.position) || !within_reach(s.center_of_mass))
+    return refuse(report, "swimbot record %d: it lies farther than %g from the pool's centre", record,
+                  static_cast<double>(FARTHEST_REACH));
+  if (!within_range(s.velocity.x, -FASTEST_SPEED, FASTEST_SPEED) ||
+      !within_range(s.velocity.y, -FASTEST_SPEED, FASTEST_SPEED) ||
+      !within_range(s.spin, -FASTEST_SPIN, FASTEST_SPIN))
+    return refuse(report, "swimbot record %d: its velocity or spin is faster than anything swims", record);
+  if (!within_range(s.mass, LIGHTEST_PART, MAX_SWIMMER_PARTS * HEAVIEST_PART) ||
+      !within_range(s.sum_lengths, MIN_SWIMMER_PART_LENGTH, MAX_SWIMMER_PARTS * MAX_SWIMMER_PART_LENGTH))
+    return refuse(report, "swimbot record %d: its mass or length is outside the body limits", record);
+  // The root entry (part 0) is a point: only its numbers are used, and its
+  // midpoint is carried along rather than laid out, so only its end is placed.
   for (int p = 0; p <= s.num_parts; ++p) {
     const part_type& part = s.part[p];
     if (!finite_part(part))
       return refuse(report, "swimbot record %d, part %d: its geometry or muscle is not a finite number", record, p);
+    if (!within_reach(part.end) || !within_reach(part.old_end))
+      return refuse(report, "swimbot record %d, part %d: it lies farther than %g from the pool's centre", record, p,
+                    static_cast<double>(FARTHEST_REACH));
     if (p == ROOT_PART) continue;
+    if (!within_reach(part.mid) || !within_reach(part.old_mid))
+      return refuse(report, "swimbot record %d, part %d: it lies farther than %g from the pool's centre", record, p,
+                    static_cast<double>(FARTHEST_REACH));
+    if (!muscle_possible(part.muscle))
+      return refuse(report, "swimbot record %d, part %d: its muscle is outside what grows", record, p);
     if (!within(part.root, 0, p - 1))
       return refuse(report, "swimbot record %d, part %d: root %d is not below the part's own index", record, p,
                     part.root);
@@ -279,7 +340,7 @@ bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) 
     }
     if (!(part.length >= MIN_SWIMMER_PART_LENGTH && part.length <= MAX_SWIMMER_PART_LENGTH) ||
         !(part.thickness >= MIN_SWIMMER_PART_THICKNESS && part.thickness <= MAX_SWIMMER_PART_THICKNESS) ||
-        !(part.mass >= 0.0f && part.mass <= MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PART_THICKNESS))
+        !(part.mass >= LIGHTEST_PART && part.mass <= HEAVIEST_PART))
       return refuse(report, "swimbot record %d, part %d: its length, thickness or mass is outside the body limits",
                     record, p);
   }
@@ -317,6 +378,8 @@ bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) 
   return true;
 }
 
+bool within_range_double(double value, double low, double high) { return value >= low && value <= high; }
+
 bool finite_wall(const pond_obstacle_type& o) {
   return std::isfinite(o.left) && std::isfinite(o.right) && std::isfinite(o.bottom) && std::isfinite(o.top) &&
          std::isfinite(o.grab_offset) && std::isfinite(o.length);
@@ -330,6 +393,14 @@ bool check_wall(const pond_obstacle_type& o, int number, file_report_type* repor
     return refuse(report, "Great Wall %d: grab part %d is outside -1 to %d", number, o.grab_part,
                   NumMouseObstacleGrabParts - 1);
   if (!finite_wall(o)) return refuse(report, "Great Wall %d: its place or length is not a finite number", number);
+  // The collisions turn wall sides into swimbot positions: they must be floats
+  // of a real pool, not doubles beyond the float range.
+  const double reach = FARTHEST_REACH;
+  if (!within_range_double(o.left, -reach, reach) || !within_range_double(o.right, -reach, reach) ||
+      !within_range_double(o.bottom, -reach, reach) || !within_range_double(o.top, -reach, reach) ||
+      !within_range_double(o.length, -2.0 * reach, 2.0 * reach) ||
+      !within_range_double(o.grab_offset, -2.0 * reach, 2.0 * reach))
+    return refuse(report, "Great Wall %d: it lies farther than %g from the pool's centre", number, reach);
   return true;
 }
 
@@ -339,7 +410,22 @@ bool check_pond(const pond_type& pond, file_report_type* report) {
       !std::isfinite(e.height) || !std::isfinite(e.left) || !std::isfinite(e.bottom) || !std::isfinite(e.right) ||
       !std::isfinite(e.top))
     return refuse(report, "the pool record's size, edge or ring is not a finite number");
+  if (!std::isfinite(pond.energy_level) || !within_range(pond.energy_level, -GREATEST_ENERGY, GREATEST_ENERGY))
+    return refuse(report, "the pool's energy %g is outside %g to %g", static_cast<double>(pond.energy_level),
+                  static_cast<double>(-GREATEST_ENERGY), static_cast<double>(GREATEST_ENERGY));
   return check_wall(pond.obstacle_1, 1, report) && check_wall(pond.obstacle_2, 2, report);
+}
+
+// Energy only moves between the water, the food and the swimbots, and every
+// statistics sample brings the total back to the budget; a file whose stores add
+// up to far more (or less) than that was not saved by a running pool.
+bool energy_within_budget(const pool_file_contents_type& c, file_report_type* report) {
+  double total = static_cast<double>(c.pond.energy_level) + static_cast<double>(c.num_food_bits) * FOOD_BIT_ENERGY;
+  for (int i = 0; i < c.num_swimmers; ++i) total += c.swimmer[i].energy;
+  if (!(total >= 0.0 && total <= GREATEST_ENERGY))
+    return refuse(report, "the energy of pool, food and swimbots adds up to %.1f, where the pool holds %g", total,
+                  static_cast<double>(TOTAL_SYSTEM_ENERGY));
+  return true;
 }
 
 bool check_statistics(const statistics_type& st, file_report_type* report) {
@@ -352,6 +438,14 @@ bool check_statistics(const statistics_type& st, file_report_type* report) {
     if (!within(st.swimmer_count[i], 0, MAX_SWIMMERS))
       return refuse(report, "statistics entry %d: swimbot count %d is outside 0 to %d", i, st.swimmer_count[i],
                     MAX_SWIMMERS);
+  }
+  // The graphs scale by these.
+  const float* const series[] = {st.energy_efficiency, st.food_energy,    st.birth_rate,
+                                 st.swimmer_energy,    st.pond_energy,    st.total_energy};
+  for (const float* values : series) {
+    for (int i = 0; i < MAX_STATISTICS_SAMPLES; ++i) {
+      if (!std::isfinite(values[i])) return refuse(report, "statistics entry %d: a value is not a finite number", i);
+    }
   }
   return true;
 }
@@ -720,10 +814,14 @@ bool decode_pool_file(const uint8_t* bytes, size_t size, pool_file_contents_type
     if (!within(bit.color, 0, NUM_FOOD_COLORS - 1))
       return refuse(report, "food bit %d: colour %d is outside 0 to %d", f, bit.color, NUM_FOOD_COLORS - 1);
     if (!finite_vector(bit.position)) return refuse(report, "food bit %d: its position is not a finite number", f);
+    if (!within_reach(bit.position))
+      return refuse(report, "food bit %d: it lies farther than %g from the pool's centre", f,
+                    static_cast<double>(FARTHEST_REACH));
   }
   decode_pond_record(r.at, &c->pond);
   r.at += POND_RECORD_BYTES;
   if (!check_pond(c->pond, report)) return false;
+  if (!energy_within_budget(*c, report)) return false;
   decode_statistics_record(r.at, &c->statistics);
   r.at += STATISTICS_RECORD_BYTES;
   if (!check_statistics(c->statistics, report)) return false;

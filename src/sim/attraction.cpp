@@ -74,6 +74,19 @@ double alignment(const swimmer_type& s) {
 
 double at_most_one(double value) { return value > 1.0 ? 1.0 : value; }
 
+// Rounding can carry a score a last bit past its range (the products of 16
+// lined-up float unit vectors sum past 240), and numbers near the end of the
+// float range overflow a sum into NaN. Such a score settles at its bound, and a
+// NaN earns nothing; a score further out still stops the program, for then the
+// body limits that the normalising constants rest on were broken.
+double settled(double value, double low, double high) {
+  constexpr double ROUNDING = 1e-5;
+  if (std::isnan(value)) return low;
+  if (value < low && value >= low - ROUNDING) return low;
+  if (value > high && value <= high + ROUNDING) return high;
+  return value;
+}
+
 // Flags up to the chooser's wanted number of the heaviest candidate parts of the
 // favourite colour; of equal masses the highest-numbered part is taken first.
 int determine_attractive_parts(const swimmer_type& s, const swimmer_type& sw, int favorite_color,
@@ -132,6 +145,7 @@ double use_normal_attraction_criterion(const swimmer_type& s, const swimmer_type
         K_normalize_2D(&u);
         K_normalize_2D(&w);
         double dot_diff = K_dot_product_2D(u, w);
+        if (std::isnan(dot_diff)) dot_diff = 1.0;  // a direction lost to overflow: no spacing credit
         if (dot_diff > 1.0) dot_diff = 1.0;
         if (dot_diff < -1.0) dot_diff = -1.0;
         K_ASSERT(dot_diff >= -1.0);
@@ -141,14 +155,15 @@ double use_normal_attraction_criterion(const swimmer_type& s, const swimmer_type
       }
     }
     K_ASSERT(num_measurements > 0);
-    average_dot_diff = sum_dot_diff / num_measurements;
+    average_dot_diff = settled(sum_dot_diff / num_measurements, 0.0, 1.0);
     K_ASSERT(average_dot_diff >= 0.0);
     K_ASSERT(average_dot_diff <= 1.0);
   }
 
   const double diff_normalized = (COUNT_SPREAD - std::abs(num_attractive - wanted)) / COUNT_SPREAD;
-  const double total_mass_normalized = (total_mass / num_attractive) / GREATEST_PART_MASS;
-  const double total_distances_normalized = at_most_one(total_distances * SPAN_FACTOR / num_attractive);
+  const double total_mass_normalized = settled((total_mass / num_attractive) / GREATEST_PART_MASS, 0.0, 1.0);
+  const double total_distances_normalized =
+      settled(at_most_one(total_distances * SPAN_FACTOR / num_attractive), 0.0, 1.0);
   K_ASSERT(diff_normalized >= 0.0);
   K_ASSERT(diff_normalized <= 1.0);
   K_ASSERT(total_mass_normalized >= 0.0);
@@ -208,6 +223,7 @@ double measure_attractiveness(swimmer_type* s, const swimmer_type& visible_neigh
     default:
       return 0.0;  // NO_ATTRACTION, or a value outside the table
   }
+  amount = settled(amount, 0.0, 1.0);
   K_ASSERT(amount >= 0.0 && amount <= 1.0);
   return amount;
 }
@@ -221,7 +237,7 @@ double percentage_of_body_color(const swimmer_type& s, int which_color) {
     if (s.part[p].color == which_color) color_mass += s.part[p].mass;
   }
   if (total_mass <= 0.0) return 0.0;  // a body without mass shows no colour
-  const double percentage = color_mass / total_mass;
+  const double percentage = settled(color_mass / total_mass, 0.0, 1.0);
   K_ASSERT(percentage <= 1.0);
   return percentage;
 }

@@ -386,10 +386,20 @@ void a_swimmer_is_born(int s, float x, float y, float orientation, float energy)
   sw.timer_delta = 0.0f;
   sw.spin = 0.0f;
   sw.velocity = {0.0f, 0.0f};
+  // The slot still holds its last occupant's body. Growth sets only what it
+  // grows, and the layout reads the root entry and the muscles' bend, so the
+  // newborn starts from a clean body rooted at its birthplace: nothing of the
+  // dead (a stray number from a pool file included) lives on in it.
+  sw.color_shift = 0.0f;
+  sw.whip = whip_type{};
+  for (part_type& part : sw.part) part = part_type{};
+  part_type& root = sw.part[ROOT_PART];
+  root.mid = root.end = root.old_mid = root.old_end = sw.position;
   initialize_brain(&sw.brain);
   generate_phenotype_from_genotype(&sw, PHENOTYPE_SCHEME_GROWTH);
   initialize_body_attributes(s);
   compute_anatomy(s);
+  for (part_type& part : sw.part) part.old_end = part.end;  // no motion before birth
   compute_energy_efficiency(s, true);
 }
 

@@ -156,6 +156,48 @@ grep -q "full/p.tdm" err.txt || fail "failed save not reported: $(cat err.txt)"
 cmp -s a.tdm full/p.tdm || fail "failed save changed the file"
 [ "$(ls full | wc -l)" -eq 1 ] || fail "failed save left files behind: $(ls full)"
 
+# --- saves respect what they replace ------------------------------------------------
+mkdir -p real && cp a.tdm real/pool.tdm && ln -s real/pool.tdm link.tdm
+expect_exit 0 run --in link.tdm --frames 20 --seed 5
+[ -L link.tdm ] || fail "a save through a link replaced the link"
+cmp -s a.tdm real/pool.tdm && fail "a save through a link left the real pool as it was"
+cp a.tdm private.tdm && chmod 600 private.tdm
+expect_exit 0 run --in private.tdm --frames 20 --seed 5
+[ "$(stat -c %a private.tdm)" = 600 ] || fail "a save changed the mode 600 to $(stat -c %a private.tdm)"
+mkfifo pipe.tdm
+expect_exit 1 new --seed 3 --frames 5 --out pipe.tdm
+[ -p pipe.tdm ] || fail "a save replaced a FIFO"
+long=$(printf 'p%.0s' $(seq 1 251)).tdm
+expect_exit 0 new --seed 3 --frames 5 --out "$long"
+expect_exit 0 inspect "$long"
+
+# --- hostile pools: refused before a frame runs, by inspect and run alike -------------
+# patch FILE OFFSET BYTES...: overwrites bytes (octal escapes) in place.
+patch() {
+  local file=$1 offset=$2
+  shift 2
+  printf "$(printf '\\%s' "$@")" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
+}
+expect_exit 0 inspect a.tdm
+swimbots=$(summary_value "living swimbots" out.txt)
+food=$(summary_value "food bits" out.txt)
+pond=$((20 + 4016 * swimbots + 20 * food))
+hostile() {  # hostile WHAT OFFSET BYTES...
+  local what=$1
+  shift
+  cp a.tdm hostile.tdm
+  patch hostile.tdm "$@"
+  cp hostile.tdm hostile.orig
+  expect_exit 1 inspect hostile.tdm
+  grep -q "refused" err.txt || fail "$what: inspect gives no reason: $(cat err.txt)"
+  expect_exit 1 run --in hostile.tdm --frames 200
+  cmp -s hostile.tdm hostile.orig || fail "$what: the refused pool was changed"
+}
+hostile "swimbot mass 0" 76 000 000 000 000
+hostile "record marked as not alive" 36 000
+hostile "pool energy NaN" $((pond + 4)) 000 000 300 177
+hostile "wall side 1e300" $((pond + 48 + 8)) 234 165 000 210 074 344 067 176
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
   exit 1
