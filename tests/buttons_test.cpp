@@ -267,6 +267,39 @@ TEST_F(ButtonTest, ArrowsDrawShadowThenFigureAndPressedArrowsWhiteAndShifted) {
   }
 }
 
+// The interface draws its buttons in a view where one unit is the whole
+// window: a held arrow still moves by one pixel, not out of sight.
+TEST_F(ButtonTest, PressedArrowMovesOnePixelInAViewOfWindowFractions) {
+  auto bounds = [](const pixel_set& pixels, int* min_x, int* max_y) {
+    *min_x = SIZE;
+    *max_y = -1;
+    for (const auto& p : pixels) {
+      if (p.first < *min_x) *min_x = p.first;
+      if (p.second > *max_y) *max_y = p.second;
+    }
+  };
+  ortho2(0.0, 1.0, 0.0, 1.0);
+  K_set_number_of_buttons(1);
+  place(0, 0.3137f, 0.3137f, 0.1567f, 0.1567f);
+  K_set_button_to_enabled(0);
+  K_set_button_style(0, BUTTON_UP_ARROW_STYLE);
+  K_set_button_state(0, BUTTON_CURSOR_OVER);
+  K_show_buttons();
+  const pixel_set hovered = pixels_of_colour(1);
+  wipe();
+  K_set_button_state(0, BUTTON_CURSOR_PRESSING);
+  K_show_buttons();
+  const pixel_set pressed = pixels_of_colour(1);
+  ASSERT_FALSE(hovered.empty());
+  ASSERT_FALSE(pressed.empty());
+  int hovered_left = 0, hovered_bottom = 0, pressed_left = 0, pressed_bottom = 0;
+  bounds(hovered, &hovered_left, &hovered_bottom);
+  bounds(pressed, &pressed_left, &pressed_bottom);
+  EXPECT_EQ(pressed_left, hovered_left - 1);
+  EXPECT_EQ(pressed_bottom, hovered_bottom + 1);
+  EXPECT_EQ(count_not_background(), static_cast<int>(pressed.size()));  // no shadow while pressed
+}
+
 TEST_F(ButtonTest, DrawingLeavesTheLineWidthAtOne) {
   K_set_number_of_buttons(1);
   place(0, 80, 80, 40, 40);

@@ -88,19 +88,20 @@ void show_inset_button(const K_button_type& b) {
   draw2(b.right - h * 0.2, b.bottom);
 }
 
-void show_arrow_figure(const K_button_type& b, float s) {
+// The figure shifted by (sx, sy) world units.
+void show_arrow_figure(const K_button_type& b, float sx, float sy) {
   const float w = b.width;
   const float h = b.height;
   const float a = w * 0.3f;
   const float f = w * 0.1f;
   const float mx = b.left + w * 0.5f;
   const float my = b.bottom + h * 0.5f;
-  const float left = b.left + s;
-  const float right = b.right + s;
-  const float bottom = b.bottom + s;
-  const float top = b.top + s;
-  const float cx = mx + s;
-  const float cy = my + s;
+  const float left = b.left + sx;
+  const float right = b.right + sx;
+  const float bottom = b.bottom + sy;
+  const float top = b.top + sy;
+  const float cx = mx + sx;
+  const float cy = my + sy;
   switch (b.style) {
     case BUTTON_LEFT_ARROW_STYLE:
       move2(right - f, cy);
@@ -145,19 +146,36 @@ void show_arrow_figure(const K_button_type& b, float s) {
   }
 }
 
+// One pixel left and one pixel down, in world units of the current view:
+// in a view of window fractions one unit is the whole window.
+void one_pixel_down_left(float* sx, float* sy) {
+  float x0 = 0.0f;
+  float y0 = 0.0f;
+  float x1 = 0.0f;
+  float y1 = 0.0f;
+  map_screen_coordinate_to_world_coordinate(0, 0, &x0, &y0);
+  map_screen_coordinate_to_world_coordinate(1, 1, &x1, &y1);
+  *sx = x0 - x1;
+  *sy = y1 - y0;  // pixel y grows downward
+}
+
 void show_arrow_button(const K_button_type& b) {
   linewidth(2.0f);
   if (b.state == BUTTON_CURSOR_PRESSING) {
-    // Pressed: both passes white and one unit down and left, so the shadow is covered.
+    // Pressed: both passes white and one pixel down and left, so the shadow is covered.
+    float sx = 0.0f;
+    float sy = 0.0f;
+    one_pixel_down_left(&sx, &sy);
     color(WHITE);
-    show_arrow_figure(b, -1.0f);
-    show_arrow_figure(b, -1.0f);
+    show_arrow_figure(b, sx, sy);
+    show_arrow_figure(b, sx, sy);
     return;
   }
+  const float shadow = -b.width * 0.2f;
   color(BLACK);
-  show_arrow_figure(b, -b.width * 0.2f);
+  show_arrow_figure(b, shadow, shadow);
   color(b.state == BUTTON_CURSOR_OVER ? WHITE : SHADE_LIGHT);
-  show_arrow_figure(b, 0.0f);
+  show_arrow_figure(b, 0.0f, 0.0f);
 }
 
 }  // namespace

@@ -416,6 +416,15 @@ void wavy_charstr(const char* string, float amplitude, float frequency) {
 
 void show_K_character(int c, int* x, int y) { draw_glyph(c, x, y, 0, 0); }
 
+int K_string_width(const char* string) {
+  int width = 0;
+  for (const char* s = string; *s != '\0'; s++) {
+    const int c = *s;
+    if (c >= 0 && c < K_NUM_CHARACTERS) width += g.character[c].k;
+  }
+  return width;
+}
+
 void show_wavy_K_character(int c, int* x, int y, float frequency, float amplitude) {
   if (c < 0 || c >= K_NUM_CHARACTERS) return;
   g.wave_clock += 1;

@@ -82,6 +82,7 @@ void charstr(const char* string);
 void wavy_charstr(const char* string, float amplitude, float frequency);
 void show_K_character(int c, int* x, int y);  // glyph c with its origin at pixel (x, y); x advances
 void show_wavy_K_character(int c, int* x, int y, float frequency, float amplitude);
+int K_string_width(const char* string);  // pixels charstr advances over the string
 
 // Read-outs of the drawing state, for tests and tools.
 uint32_t K_get_wave_clock();

@@ -17,9 +17,10 @@ constexpr int LAST_SAMPLE = MAX_STATISTICS_SAMPLES - 1;
 
 statistics_type statistics = {};
 
-// Whether the interface is showing the graph panel. The interface has no such
-// query yet, so the panel counts as closed.
-int interface_shows_graph_panel() { return 0; }
+// Installed by the interface; kept across starts.
+statistics_graph_panel_query_type graph_panel_query = nullptr;
+
+int interface_shows_graph_panel() { return graph_panel_query != nullptr ? graph_panel_query() : 0; }
 
 template <typename T>
 void scroll_series(T (&series)[MAX_STATISTICS_SAMPLES]) {
@@ -57,6 +58,8 @@ void copy_saved_fields(statistics_type* to, const statistics_type& from) {
 }
 
 }  // namespace
+
+void set_statistics_graph_panel_query(statistics_graph_panel_query_type query) { graph_panel_query = query; }
 
 void initialize_statistics(uint32_t Time) {
   statistics.graphics = 0;

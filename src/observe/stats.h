@@ -30,6 +30,12 @@ struct statistics_type {
   float margin;                // unused
 };
 
+// Whether the graph panel is fully open (1) or not (0). The interface, a layer
+// above, installs its query at start-up; nullptr (the default) counts the panel
+// as closed, as in the headless runner.
+using statistics_graph_panel_query_type = int (*)();
+void set_statistics_graph_panel_query(statistics_graph_panel_query_type query);
+
 // Restarts sampling at counter 0 without clearing the series.
 void initialize_statistics(uint32_t Time);
 // Once per frame after the food, with the already advanced time.

@@ -1,0 +1,20 @@
+// The info screen's text: a header ("page 3 of 26") and one of 26 pages of
+// explanation, drawn inside the info panel once it has opened.
+#pragma once
+
+#include "ui/interface.h"
+
+constexpr int HELP_PAGE_BODY_LINES = 14;  // from the first body line down to the lowest
+
+// One page: an optional white heading and up to 14 body lines ("" is a
+// paragraph break). The keyboard page has a second column.
+struct help_page_type {
+  const char* heading;  // nullptr: none
+  const char* line[HELP_PAGE_BODY_LINES];
+  const char* second_column[HELP_PAGE_BODY_LINES];  // nullptr entries: none
+};
+
+void show_help_text(interface_type* the_interface);
+
+// Page 1 to NUM_HELP_PAGES; nullptr for any other number.
+const help_page_type* help_page(int page);

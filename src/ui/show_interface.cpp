@@ -1,0 +1,436 @@
+// Drawing the interface panels.
+//
+// Invariants: every position is in interface space (window fractions); a
+// panel's contents appear only once its opening animation is complete; every
+// number is formatted with snprintf into a buffer that holds any value a pool
+// file can carry; check marks and texts are looked up only after their index
+// was checked. Drawing leaves the line width at 1.
+#include "ui/show_interface.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit/K_buttons.h"
+#include "kit/K_graphics_library.h"
+#include "ui/show_help.h"
+
+namespace {
+
+constexpr int BLACK = 0;
+constexpr int WHITE = 1;
+constexpr int YELLOW = 7;
+constexpr int FIRST_PART_COLOR = 8;
+constexpr int GREY_63 = 16;
+constexpr int GREY_95 = 17;
+constexpr int GREY_127 = 18;
+constexpr int GREY_159 = 19;
+constexpr int GREY_191 = 20;
+constexpr int GREY_223 = 21;
+constexpr int GREY_255 = 22;
+constexpr int BRIGHT_GREEN = 35;
+constexpr float WAVE_AMPLITUDE = 5.0f;
+constexpr float WAVE_FREQUENCY = 0.003f;
+constexpr float POOL_STATUS_X = 0.372f;     // just right of the pool panel's "OK"
+constexpr float SWIMMER_STATUS_X = 0.242f;  // above the swimbot file panel's "Cancel"
+
+// The record being drawn, set at the start of display_interface_graphics.
+const interface_type* I = nullptr;
+
+// Pixels to interface x at the current window width.
+float interface_width_of_pixels(int pixels) {
+  int width = 0;
+  int height = 0;
+  get_graphics_window_size(&width, &height);
+  return width > 0 ? static_cast<float>(static_cast<double>(pixels) / width) : 0.0f;
+}
+
+void text_at(float x, float y, const char* text) {
+  cmov2(x, y);
+  charstr(text);
+}
+
+void show_panel(int panel_color, float left, float bottom, float right, float top) {
+  color(panel_color);
+  rectf(left, bottom, right, top);
+  linewidth(3.0f);
+  color(GREY_127);
+  move2(left, top);
+  draw2(left, bottom);
+  draw2(right, bottom);
+  color(GREY_191);
+  move2(left + 0.005f, top);
+  draw2(right - 0.005f, top);
+  draw2(right - 0.005f, bottom);
+  linewidth(1.0f);
+  color(GREY_63);
+  move2(left - 0.005f, top - 0.005f);
+  draw2(left - 0.005f, bottom - 0.005f);
+  draw2(right - 0.005f, bottom - 0.005f);
+  color(GREY_255);
+  pnt2(right - 0.005f, top - 0.005f);
+}
+
+void show_panel_inset(float left, float bottom, float right, float top) {
+  linewidth(3.0f);
+  color(GREY_191);
+  move2(left, top);
+  draw2(left, bottom);
+  draw2(right, bottom);
+  color(GREY_127);
+  move2(left + 0.005f, top);
+  draw2(right - 0.005f, top);
+  draw2(right - 0.005f, bottom);
+  linewidth(1.0f);
+}
+
+void show_button_inset(int b) {
+  const uint16_t id = static_cast<uint16_t>(b);
+  show_panel_inset(K_button_left(id), K_button_bottom(id), K_button_right(id), K_button_top(id));
+}
+
+// A tapering tick in the colour in force, drawn as one pen path.
+void draw_check_mark(float x, float y, float s) {
+  move2(x - 0.7f * s, y + s);
+  linewidth(2.0f);
+  draw2(x - 0.3f * s, y + 0.5f * s);
+  linewidth(4.0f);
+  draw2(x, y);
+  draw2(x + s, y + s);
+  linewidth(3.0f);
+  draw2(x + 2.0f * s, y + 2.0f * s);
+  linewidth(1.0f);
+  draw2(x + 3.0f * s, y + 2.4f * s);
+}
+
+// Embossed: once in mid grey, once darker, up and to the right.
+void draw_embossed_check_mark(float x, float y, float size, float dx, float dy) {
+  color(GREY_127);
+  draw_check_mark(x, y, size);
+  color(GREY_63);
+  draw_check_mark(x + dx, y + dy, size);
+}
+
+void draw_slot_check_mark(int b) {
+  const uint16_t id = static_cast<uint16_t>(b);
+  draw_embossed_check_mark(K_button_left(id) + 0.012f, K_button_bottom(id), 0.012f, 0.008f, 0.008f);
+}
+
+// One character per string, each its own wave, the colours cycling through
+// the six part colours.
+void rainbow_letters(const char* word, float x, float step, float y, float amplitude, float frequency) {
+  char letter[2] = {0, 0};
+  for (size_t k = 0; word[k] != '\0'; k++) {
+    letter[0] = word[k];
+    color(FIRST_PART_COLOR + static_cast<int>(k % 6));
+    cmov2(x + step * static_cast<float>(k), y);
+    wavy_charstr(letter, amplitude, frequency);
+  }
+}
+
+void display_title() {
+  struct title_line_type {
+    const char* text;
+    float y;
+    int wavy_color;
+  };
+  const title_line_type lines[] = {{"TIDEMERE", 0.80f, WHITE},
+                                   {"(Version 4)", 0.76f, GREY_223},
+                                   {"preserve,", 0.52f, GREY_223},
+                                   {"celebrate,", 0.48f, GREY_223},
+                                   {"simulate", 0.44f, GREY_223}};
+  const float x = 0.12f;
+  char_size(10.0);
+  color(BLACK);
+  for (const title_line_type& line : lines) text_at(x, line.y, line.text);
+  for (const title_line_type& line : lines) {
+    color(line.wavy_color);
+    cmov2(x, line.y + 0.01f);
+    wavy_charstr(line.text, WAVE_AMPLITUDE, WAVE_FREQUENCY);
+  }
+  rainbow_letters("BIODIVERSITY", x, 0.02f, 0.41f, WAVE_AMPLITUDE, WAVE_FREQUENCY);
+}
+
+void show_status(const file_status_text_type& text, float x, float first_y, float step) {
+  color(text.color_index);
+  char_size(0.015);
+  for (int i = 0; i < MAX_STATUS_LINES && text.line[i] != nullptr; i++) {
+    text_at(x, first_y - step * static_cast<float>(i), text.line[i]);
+  }
+}
+
+void display_file_screen() {
+  const file_screen_type& s = I->file_screen;
+  show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
+  if (!s.opening_animation_complete) return;
+  // The boxes reach 0.04 further out on each side than they once did, so the
+  // three-line statuses right of "OK" fit inside them on a 500-pixel window.
+  show_panel_inset(0.14f, 0.604f, 0.86f, 0.844f);
+  show_panel_inset(0.14f, 0.204f, 0.86f, 0.58f);
+  color(WHITE);
+  text_at(0.212f, 0.804f, "Start Fresh.....");
+  text_at(0.212f, 0.532f, "Save pool as...");
+  text_at(0.5f, 0.532f, "Load pool file...");
+  color(BLACK);
+  char_size(0.015);
+  const char* slot_names[NUM_FILE_SLOTS] = {"pool_1.tdm", "pool_2.tdm", "pool_3.tdm", "pool_4.tdm"};
+  const float slot_y[NUM_FILE_SLOTS] = {0.468f, 0.424f, 0.38f, 0.336f};
+  for (int i = 0; i < NUM_FILE_SLOTS; i++) {
+    text_at(0.22f, slot_y[i], slot_names[i]);
+    text_at(0.5f, slot_y[i], slot_names[i]);
+  }
+  const char* primordial = "Primordial Pool";
+  char letter[2] = {0, 0};
+  color(GREY_95);
+  for (size_t k = 0; primordial[k] != '\0'; k++) {
+    letter[0] = primordial[k];
+    text_at(0.236f + 0.02f * static_cast<float>(k), 0.741f, letter);
+  }
+  rainbow_letters(primordial, 0.2384f, 0.02f, 0.745f, 2.0f, 0.02f);
+  color(BLACK);
+  text_at(0.2384f, 0.685f, "Neighborhoods");
+  color(BRIGHT_GREEN);
+  text_at(0.2384f, 0.628f, "Froggies");
+  for (int b = BUTTON_SAVE_POOL_SLOT_1; b < BUTTON_LOAD_POOL_SLOT_1 + NUM_FILE_SLOTS; b++) show_button_inset(b);
+  if (s.file_number >= 1 && s.file_number <= NUM_FILE_SLOTS) {
+    if (s.file_action == FileActionSave) draw_slot_check_mark(BUTTON_SAVE_POOL_SLOT_1 + s.file_number - 1);
+    if (s.file_action == FileActionLoad) draw_slot_check_mark(BUTTON_LOAD_POOL_SLOT_1 + s.file_number - 1);
+  }
+  if (s.status == FileStatusCantFindFile) {
+    show_status(pool_file_status_text(s.status), POOL_STATUS_X, 0.266f, 0.032f);
+  } else {
+    show_status(pool_file_status_text(s.status), POOL_STATUS_X, 0.282f, 0.032f);
+  }
+}
+
+void display_swimmer_file_screen() {
+  const swimmer_file_screen_type& s = I->swimmer_file_screen;
+  show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
+  if (!s.opening_animation_complete) return;
+  color(WHITE);
+  text_at(0.232f, 0.844f, s.mode == 0 ? "Save selected swimbot to file..." : "Load new swimbot from file...");
+  const char* slot_names[NUM_FILE_SLOTS] = {"swimbot_1.dna", "swimbot_2.dna", "swimbot_3.dna", "swimbot_4.dna"};
+  for (int i = 0; i < NUM_FILE_SLOTS; i++) {
+    const int b = BUTTON_SWIMBOT_FILE_SLOT_1 + i;
+    show_button_inset(b);
+    color(BLACK);
+    text_at(0.322f, K_button_bottom(static_cast<uint16_t>(b)), slot_names[i]);
+  }
+  if (s.file_number >= 1 && s.file_number <= NUM_FILE_SLOTS) {
+    draw_slot_check_mark(BUTTON_SWIMBOT_FILE_SLOT_1 + s.file_number - 1);
+  }
+  // One line between the slots and the buttons: the panel has no room right of its "OK".
+  show_status(swimmer_file_status_text(s.status), SWIMMER_STATUS_X, 0.618f, 0.032f);
+}
+
+void display_view_screen() {
+  const view_screen_type& s = I->view_screen;
+  show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
+  if (!s.opening_animation_complete) return;
+  color(WHITE);
+  text_at(0.23f, 0.858f, "Microscope Settings");
+  text_at(0.29f, 0.52f, "look for a mini-drama");
+  show_panel_inset(0.26f, 0.19f, 0.74f, 0.58f);
+}
+
+void display_mate_screen() {
+  const mate_screen_type& s = I->mate_screen;
+  show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
+  if (!s.opening_animation_complete) return;
+  color(WHITE);
+  char_size(0.02);
+  struct line_type {
+    const char* text;
+    float y;
+  };
+  const line_type lines[] = {{"Swimbots are attracted to other swimbots that have a", 0.85f},
+                             {"few parts (1 to 4) of a color most like their own body", 0.81f},
+                             {"color. The specific number is genetically determined.", 0.77f},
+                             {"They are more attracted if those parts are large,", 0.73f},
+                             {"spread out from the body, and evenly-spaced.", 0.69f},
+                             {"To study the effects of mate selection, you can change", 0.53f},
+                             {"the attraction criterion to one of the following...", 0.49f}};
+  for (const line_type& line : lines) text_at(0.05f, line.y, line.text);
+  for (int b = BUTTON_NORMAL_CRITERION; b <= BUTTON_CROOKED_CRITERION; b++) show_button_inset(b);
+  const int checked = criterion_button(s.attraction);  // -1 for no attraction: no mark
+  if (checked >= 0) {
+    const uint16_t id = static_cast<uint16_t>(checked);
+    draw_embossed_check_mark(K_button_left(id) + 0.01f, K_button_bottom(id), 0.015f, 0.01f, 0.01f);
+  }
+  struct label_type {
+    int button;
+    const char* text;
+  };
+  const label_type labels[] = {{BUTTON_NORMAL_CRITERION, "Use Normal Attraction Criterion"},
+                               {BUTTON_SIMILAR_COLOR_CRITERION, "Similar color"},
+                               {BUTTON_OPPOSITE_COLOR_CRITERION, "Opposite color"},
+                               {BUTTON_BIG_CRITERION, "Big"},
+                               {BUTTON_HYPER_CRITERION, "Hyper"},
+                               {BUTTON_LONG_CRITERION, "Long"},
+                               {BUTTON_STRAIGHT_CRITERION, "Straight"},
+                               {BUTTON_SMALL_CRITERION, "Small"},
+                               {BUTTON_STILL_CRITERION, "Still"},
+                               {BUTTON_SHORT_CRITERION, "Short"},
+                               {BUTTON_CROOKED_CRITERION, "Crooked"}};
+  color(BLACK);
+  for (const label_type& label : labels) {
+    const uint16_t id = static_cast<uint16_t>(label.button);
+    text_at(K_button_left(id) + 0.07f, K_button_bottom(id) + 0.01f, label.text);
+  }
+}
+
+void display_message_screen() {
+  const message_screen_type& s = I->message_screen;
+  show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
+  if (!s.opening_animation_complete) return;
+  color(WHITE);
+  char_size(0.015);
+  text_at(0.34f, 0.56f, "CAN'T FIND NOW");
+  text_at(0.34f, 0.52f, "TRY AGAIN LATER");
+}
+
+void display_stats_screen() {
+  const stats_screen_type& s = I->stats_screen;
+  show_panel(GREY_127, s.left, s.bottom, s.right, s.top);
+}
+
+void display_help_screen() {
+  const help_screen_type& s = I->help_screen;
+  show_panel(GREY_191, s.left, s.bottom, s.right, s.top);
+}
+
+// A value right-aligned at the panel's inner edge, never reaching back over its label.
+void show_readout_value(const char* value, float label_x, const char* label, float y, float right_edge) {
+  const float width = interface_width_of_pixels(K_string_width(value));
+  float x = right_edge - width;
+  const float label_end = label_x + interface_width_of_pixels(K_string_width(label) + 4);
+  if (x < label_end) x = label_end;
+  text_at(x, y, value);
+}
+
+void display_swimbot_screen() {
+  const swimbot_screen_type& s = I->swimbot_screen;
+  show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
+  if (!s.opening_animation_complete) return;
+  const float L = s.left + 0.02f;
+  const float T = s.top - 0.035f;
+  if (s.a_swimmer_is_selected && I->swimmer.alive) {
+    color(BLACK);
+    text_at(L, T, "Selected Swimbot:");
+    color(WHITE);
+    text_at(L, T - 0.04f, brain_state_text(I->swimmer.brain.state));
+    color(BLACK);
+    text_at(L, T - 0.08f, "energy:");
+    text_at(L, T - 0.12f, "food bits eaten:");
+    text_at(L, T - 0.16f, "num offspring: ");
+    swimbot_readout_type readout;
+    format_swimbot_readout(I->swimmer, &readout);
+    const float right_edge = s.right - 0.012f;
+    show_readout_value(readout.energy, L, "energy:", T - 0.08f, right_edge);
+    show_readout_value(readout.food_bits_eaten, L, "food bits eaten:", T - 0.12f, right_edge);
+    show_readout_value(readout.offspring, L, "num offspring: ", T - 0.16f, right_edge);
+  } else {
+    color(WHITE);
+    text_at(0.68f, 0.92f, "Select a Swimbot");
+    text_at(0.68f, 0.88f, "or load a new one");
+    text_at(0.68f, 0.84f, "from a file.");
+  }
+}
+
+// Room in pixels for a readout value at the current window width: from the
+// end of its label to the swimbot panel's inner right edge.
+int readout_room(const char* label) {
+  int width = 0;
+  int height = 0;
+  get_graphics_window_size(&width, &height);
+  const double left_px = (0.64 + 0.02) * width + K_string_width(label) + 4;
+  const double right_px = (0.99 - 0.012) * width;
+  return static_cast<int>(right_px - left_px);
+}
+
+// "%4.2f" (or "%lld"), else the same value in the shortest exponent form that
+// fits, like 2.1e9; never longer than the buffer.
+void format_fitting(double value, bool integral, int room, char* out, size_t size) {
+  if (integral) {
+    std::snprintf(out, size, "%lld", static_cast<long long>(value));
+  } else {
+    std::snprintf(out, size, "%4.2f", value);
+  }
+  if (room <= 0 || K_string_width(out) <= room) return;
+  for (int digits = 3; digits >= 0; digits--) {
+    // 2.147e+09 becomes 2.147e9: no plus sign, no leading zeros in the exponent.
+    char scientific[READOUT_TEXT_BYTES];
+    std::snprintf(scientific, sizeof scientific, "%.*e", digits, value);
+    char* e = std::strchr(scientific, 'e');
+    if (e == nullptr) return;  // nan or inf: already short
+    *e = '\0';
+    const long exponent = std::strtol(e + 1, nullptr, 10);
+    const int length = std::snprintf(out, size, "%se%ld", scientific, exponent);
+    if (length < 0 || K_string_width(out) <= room) return;
+  }
+}
+
+}  // namespace
+
+const char* brain_state_text(int state) {
+  switch (state) {
+    case NULL_BRAIN_STATE: return "(null state)";
+    case RESTING: return "(resting)";
+    case LOOKING_FOR_MATE: return "(looking for mate)";
+    case PURSUING_MATE: return "(pursuing mate)";
+    case LOOKING_FOR_FOOD: return "(looking for food)";
+    case PURSUING_FOOD: return "(pursuing food)";
+    case FLEEING_FEARED_SWIMBOT: return "(fleeing feared swimbot)";
+    default: return "error in brain state data";
+  }
+}
+
+void format_swimbot_readout(const swimmer_type& swimmer, swimbot_readout_type* readout) {
+  // Two stored counters can sum past a 32-bit integer.
+  const int64_t offspring =
+      static_cast<int64_t>(swimmer.num_offspring_as_pursuer) + static_cast<int64_t>(swimmer.num_offspring_as_pursued);
+  format_fitting(swimmer.energy, false, readout_room("energy:"), readout->energy, sizeof readout->energy);
+  format_fitting(swimmer.num_food_bits_eaten, true, readout_room("food bits eaten:"), readout->food_bits_eaten,
+                 sizeof readout->food_bits_eaten);
+  format_fitting(static_cast<double>(offspring), true, readout_room("num offspring: "), readout->offspring,
+                 sizeof readout->offspring);
+}
+
+file_status_text_type pool_file_status_text(FileStatus status) {
+  switch (status) {
+    case FileStatusCantFindFile: return {{"Sorry, I can't find that file!", nullptr}, WHITE};
+    case FileStatusWrongVersion:
+      return {{"I cannot load that file.", "It may have been created with", "an older version of Tidemere"}, YELLOW};
+    case FileStatusDamagedFile:
+      return {{"That file is damaged, so", "it was not loaded. Your pool", "is just as it was."}, YELLOW};
+    case FileStatusCantSave:
+      return {{"Sorry, the pool could not", "be saved. The file that was", "there is unchanged."}, YELLOW};
+    default: return {{nullptr}, BLACK};
+  }
+}
+
+file_status_text_type swimmer_file_status_text(FileStatus status) {
+  switch (status) {
+    case FileStatusCantFindFile: return {{"Sorry, I can't find that file!", nullptr}, WHITE};
+    case FileStatusDamagedFile: return {{"That file is damaged, not loaded.", nullptr}, YELLOW};
+    case FileStatusCantSave: return {{"Sorry, the swimbot was not saved.", nullptr}, YELLOW};
+    case FileStatusWrongVersion: return {{"I cannot load that file.", nullptr}, YELLOW};
+    default: return {{nullptr}, BLACK};
+  }
+}
+
+void display_interface_graphics(interface_type* the_interface) {
+  I = the_interface;
+  if (I->file_screen.on_off_switch) display_file_screen();
+  if (I->swimmer_file_screen.on_off_switch) display_swimmer_file_screen();
+  if (I->view_screen.on_off_switch) display_view_screen();
+  if (I->mate_screen.on_off_switch) display_mate_screen();
+  if (I->stats_screen.on_off_switch) display_stats_screen();
+  if (I->swimbot_screen.on_off_switch) display_swimbot_screen();
+  if (I->help_screen.on_off_switch) display_help_screen();
+  if (I->showing_title) display_title();
+  if (I->message_screen.on_off_switch) display_message_screen();
+  if (I->help_screen.on_off_switch) show_help_text(the_interface);
+  linewidth(1.0f);
+}

@@ -1,0 +1,227 @@
+// Renders every interface panel in each of its states, the title and all the
+// info pages to PNG files, at the program's starting window size and at a
+// wide one, for looking at them.
+//   tidemere-interface-sheet [OUTPUT_DIRECTORY]
+// Writes OUTPUT_DIRECTORY/<width>x<height>_<picture>.png (default directory ".").
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "kit/K_buttons.h"
+#include "kit/K_graphics_library.h"
+#include "kit/K_png.h"
+#include "kit/K_randomizer.h"
+#include "sim/swimmers.h"
+#include "ui/interface.h"
+
+namespace {
+
+constexpr int WATER = 27;
+constexpr int FRAMES_TO_OPEN = 7;
+
+using switch_type = void (*)(int);
+
+struct sheet_type {
+  const char* directory;
+  K_window_type window;
+  int written;
+  int failed;
+};
+
+void open_fully(switch_type screen_switch) {
+  screen_switch(1);
+  for (int i = 0; i < FRAMES_TO_OPEN; i++) compute_interface();
+}
+
+void start(const sheet_type& sheet) {
+  initialize_K_graphics_library();
+  ginit(sheet.window);
+  initialize_interface();
+  set_attraction_criterion(NORMAL_ATTRACTION);
+}
+
+// Every screen closed, as the controller does before it opens one; only the tabs stay.
+void close_everything() {
+  switch_mate_screen(0);
+  switch_view_screen(0);
+  switch_file_screen(0);
+  switch_swimmer_file_screen(0);
+  switch_stats_screen(0);
+  switch_help_screen(0);
+  switch_message_screen(0);
+  switch_swimbot_screen(0);
+  switch_title(0);
+  switch_microscope_screen(0);
+}
+
+void write(sheet_type* sheet, const char* picture) {
+  color(WATER);
+  clear();
+  show_interface();
+  char name[512];
+  std::snprintf(name, sizeof name, "%s/%dx%d_%s.png", sheet->directory, sheet->window.width, sheet->window.height,
+                picture);
+  if (K_write_back_buffer_png(name)) {
+    sheet->written += 1;
+  } else {
+    std::fprintf(stderr, "tidemere-interface-sheet: cannot write %s\n", name);
+    sheet->failed += 1;
+  }
+}
+
+// Cursor at the centre of a button, in window pixels.
+void point_at_button(const K_window_type& window, int b, int mouse_status) {
+  const vector_2D_type c = K_button_center(static_cast<uint16_t>(b));
+  const int x = static_cast<int>(c.x * window.width);
+  const int y = static_cast<int>((1.0f - c.y) * window.height);
+  compute_button_states(x, y, mouse_status);
+}
+
+swimmer_type selected_swimmer(float energy, int food_bits, int as_pursuer, int as_pursued, int state) {
+  static swimmer_type s;  // large: not on the stack
+  s = {};
+  s.alive = true;
+  s.energy = energy;
+  s.num_food_bits_eaten = food_bits;
+  s.num_offspring_as_pursuer = as_pursuer;
+  s.num_offspring_as_pursued = as_pursued;
+  s.brain.state = static_cast<swimmer_brain_state>(state);
+  return s;
+}
+
+void render_sheet(sheet_type* sheet) {
+  const K_window_type& window = sheet->window;
+  start(*sheet);
+
+  // The window as it starts: the title over the tabs and the cluster.
+  switch_title(1);
+  write(sheet, "title");
+  switch_title(0);
+  write(sheet, "closed");
+  point_at_button(window, BUTTON_MICROSCOPE_UP, 0);
+  point_at_button(window, BUTTON_POOL_TAB, 0);
+  write(sheet, "hover_pool_tab");
+  point_at_button(window, BUTTON_MICROSCOPE_UP, 2);
+  write(sheet, "pressed_up_arrow");
+  point_at_button(window, BUTTON_MICROSCOPE_IN, 2);
+  write(sheet, "pressed_zoom_in");
+  compute_button_states(-1, -1, 0);
+
+  // A panel halfway through its opening: only the frame, growing out of its tab.
+  close_everything();
+  switch_file_screen(1);
+  for (int i = 0; i < 3; i++) compute_interface();
+  write(sheet, "file_opening");
+
+  close_everything();
+  open_fully(switch_file_screen);
+  write(sheet, "file");
+  set_interface_file_IO_action(FileActionSave, 2);
+  write(sheet, "file_save_slot_2");
+  set_interface_file_IO_action(FileActionLoad, 3);
+  write(sheet, "file_load_slot_3");
+  struct status_picture_type {
+    FileStatus status;
+    const char* picture;
+  };
+  const status_picture_type pool_statuses[] = {{FileStatusCantFindFile, "file_status_cant_find"},
+                                               {FileStatusWrongVersion, "file_status_wrong_version"},
+                                               {FileStatusDamagedFile, "file_status_damaged"},
+                                               {FileStatusCantSave, "file_status_cant_save"},
+                                               {FileStatusNothingChosen, "file_status_nothing_chosen"}};
+  for (const status_picture_type& p : pool_statuses) {
+    set_interface_pool_file_status(p.status);
+    write(sheet, p.picture);
+  }
+
+  close_everything();
+  set_swimmer_file_mode_to_save();
+  open_fully(switch_swimmer_file_screen);
+  write(sheet, "swimbot_file_save");
+  set_interface_swimmer_file_IO_action(FileActionSave, 4);
+  write(sheet, "swimbot_file_save_slot_4");
+  close_everything();
+  set_swimmer_file_mode_to_load();
+  open_fully(switch_swimmer_file_screen);
+  set_interface_swimmer_file_IO_action(FileActionLoad, 1);
+  write(sheet, "swimbot_file_load_slot_1");
+  const status_picture_type swimbot_statuses[] = {{FileStatusCantFindFile, "swimbot_file_status_cant_find"},
+                                                  {FileStatusDamagedFile, "swimbot_file_status_damaged"},
+                                                  {FileStatusCantSave, "swimbot_file_status_cant_save"}};
+  for (const status_picture_type& p : swimbot_statuses) {
+    set_interface_swimmer_file_status(p.status);
+    write(sheet, p.picture);
+  }
+
+  close_everything();
+  open_fully(switch_view_screen);
+  point_at_button(window, BUTTON_MUTUAL_LOVE, 0);
+  write(sheet, "view");
+  compute_button_states(-1, -1, 0);
+  open_fully(switch_message_screen);
+  write(sheet, "view_with_message");
+
+  struct criterion_picture_type {
+    Attraction_criterion criterion;
+    const char* picture;
+  };
+  const criterion_picture_type criteria[] = {{NORMAL_ATTRACTION, "mate_normal"},
+                                             {BIG_ATTRACTION, "mate_big"},
+                                             {CROOKED_ATTRACTION, "mate_crooked"},
+                                             {NO_ATTRACTION, "mate_no_attraction"}};
+  for (const criterion_picture_type& c : criteria) {
+    close_everything();
+    set_attraction_criterion(c.criterion);
+    open_fully(switch_mate_screen);
+    write(sheet, c.picture);
+  }
+  set_attraction_criterion(NORMAL_ATTRACTION);
+
+  close_everything();
+  open_fully(switch_stats_screen);
+  write(sheet, "graph_frame");
+
+  close_everything();
+  switch_microscope_screen(1);
+  open_fully(switch_swimbot_screen);
+  setSwimmerInfoForInterface(-1, selected_swimmer(0, 0, 0, 0, 0));
+  write(sheet, "swimbot_none_selected");
+  setSwimmerInfoForInterface(7, selected_swimmer(123.456f, 12, 3, 4, PURSUING_MATE));
+  write(sheet, "swimbot_selected");
+  setSwimmerInfoForInterface(7, selected_swimmer(34999.99f, 999, 500, 499, FLEEING_FEARED_SWIMBOT));
+  write(sheet, "swimbot_selected_large");
+  const int most = std::numeric_limits<int>::max();
+  setSwimmerInfoForInterface(7, selected_swimmer(std::numeric_limits<float>::max(), most, most, most, 99));
+  write(sheet, "swimbot_selected_largest");
+  setSwimmerInfoForInterface(7, selected_swimmer(-std::numeric_limits<float>::max(), std::numeric_limits<int>::min(),
+                                                 std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                                                 NULL_BRAIN_STATE));
+  write(sheet, "swimbot_selected_most_negative");
+
+  close_everything();
+  open_fully(switch_help_screen);
+  for (int page = 1; page <= NUM_HELP_PAGES; page++) {
+    char picture[32];
+    std::snprintf(picture, sizeof picture, "info_page_%02d", page);
+    write(sheet, picture);
+    forward_help_screen();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* directory = argc > 1 ? argv[1] : ".";
+  const K_window_type windows[] = {{500, 520}, {960, 520}};
+  int written = 0;
+  int failed = 0;
+  for (const K_window_type& window : windows) {
+    sheet_type sheet{directory, window, 0, 0};
+    K_reset_randomizer();
+    render_sheet(&sheet);
+    written += sheet.written;
+    failed += sheet.failed;
+  }
+  std::printf("wrote %d pictures to %s\n", written, directory);
+  return failed == 0 ? 0 : 1;
+}
