@@ -95,6 +95,20 @@ TEST_F(ShowPondTest, BlackBandsReachAThousandUnitsOutsideTheEdgesInView) {
   EXPECT_GT(count_near(scene_test::WATER, {-4300.0f, 0.0f}, 2), 0);
 }
 
+TEST_F(ShowPondTest, WholePoolOnAWideWindowShowsTheBandBeyondItsRightEdge) {
+  // The pool spans the window's height from its left edge; on a window twice
+  // as wide the rest shows water beyond the right edge's black band.
+  look(800, 400, 513.0f);
+  set_global_view_of_microscope(1);
+  compute_microscope();
+  display_pond_graphics(pond_);
+  set_global_view_of_microscope(0);
+  EXPECT_GT(count_near(EDGE_GREY, {4000.0f, 0.0f}, 1), 0);
+  EXPECT_GT(count_near(BLACK, {4500.0f, 0.0f}, 2), 0);
+  EXPECT_GT(count_near(scene_test::WATER, {6000.0f, 0.0f}, 2), 0);
+  EXPECT_EQ(count_near(BLACK, {0.0f, 0.0f}, 2), 0);
+}
+
 TEST_F(ShowPondTest, WallHandlesHighlightOnlyTheEndsTheirDirectionHas) {
   struct Case {
     bool vertical;

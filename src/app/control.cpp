@@ -31,7 +31,9 @@
 #include "observe/stats.h"
 #include "render/show_food.h"
 #include "render/show_pond.h"
+#include "render/show_stats.h"
 #include "render/show_swimmers.h"
+#include "ui/interface.h"
 #include "sim/food.h"
 #include "sim/pond.h"
 
@@ -250,14 +252,14 @@ void show_scene() {
 
 void show_graphics(const K_window_type& window) {
   show_scene();
-  // The interface panels and the graph are drawn here once the interface exists.
+  // The interface panels are drawn here once the interface is wired in.
+  show_statistics();
   swapbuffers(window);
 }
 
 void show_swimmer_annotations() {
   const swimbot_trail_type& trail = controller.swimbot_trail;
-  const bool swimbot_screen_open = false;  // the interface's swimbot screen, once it exists
-  display_swimmer_annotations(&controller.selected_swimmer, trail.position, trail.num_nodes, swimbot_screen_open);
+  display_swimmer_annotations(&controller.selected_swimmer, trail.position, trail.num_nodes, swimbot_screen_on());
 }
 
 bool terminate(file_report_type* report) {

@@ -53,9 +53,22 @@ void display_sparkles() {
   }
 }
 
+// What the window shows under the current projection. It can reach beyond
+// the projected square: the whole pool on a wide window leaves room on its right.
+rectangle_type shown_rectangle() {
+  int width = 0;
+  int height = 0;
+  get_graphics_window_size(&width, &height);
+  rectangle_type shown = {};
+  map_screen_coordinate_to_world_coordinate(0, 0, &shown.left, &shown.top);
+  map_screen_coordinate_to_world_coordinate(width, height, &shown.right, &shown.bottom);
+  return shown;
+}
+
+// A band and an edge line for every edge of the pool that lies inside what the window shows.
 void display_boundary(const pond_type& pond) {
   const rectangle_type& e = pond.edge;
-  const rectangle_type& v = microscope;
+  const rectangle_type v = shown_rectangle();
   if (v.bottom < e.bottom) {
     color(BLACK);
     rectf(e.left - BAND_DEPTH, e.bottom, e.right + BAND_DEPTH, e.bottom - BAND_DEPTH);

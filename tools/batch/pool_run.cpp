@@ -28,6 +28,7 @@ struct pool_run_options_type {
   std::string stats_csv;
   std::string out;
   std::string in;
+  movie_options_type movie;
 };
 
 pool_run_options_type new_options;
@@ -65,20 +66,23 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs the frames; returns the seconds they took.
-double run_frames(uint32_t frames, FILE* csv) {
+// Runs the frames, filming them when asked; returns the seconds they took.
+double run_frames(uint32_t frames, FILE* csv, movie_type* movie) {
   const bool show_progress = isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
   double next_progress = 0.25;
   for (uint32_t f = 1; f <= frames; f++) {
     compute();
     if (csv != nullptr && get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) write_statistics_row(csv);
+    film_frame(movie, f);
     if (show_progress && (f & 63u) == 0) {
       const double elapsed = seconds_since(start);
       if (elapsed >= next_progress) {
         next_progress = elapsed + 0.25;
-        std::fprintf(stderr, "\rframe %" PRIu32 " of %" PRIu32 " (%.0f%%), %d swimbots, %.0f frames/s   ", f, frames,
+        std::fprintf(stderr, "\rframe %" PRIu32 " of %" PRIu32 " (%.0f%%), %d swimbots, %.0f frames/s", f, frames,
                      100.0 * f / frames, get_number_of_swimmers(), f / elapsed);
+        if (!movie->options.folder.empty()) std::fprintf(stderr, ", %" PRIu32 " pictures", movie->pictures_written);
+        std::fputs("   ", stderr);
       }
     }
   }
@@ -107,7 +111,7 @@ void print_summary(uint32_t seed, uint32_t frames, double seconds) {
 
 int run_pool(const pool_run_options_type& options) {
   const uint32_t seed = options.has_seed ? options.seed : static_cast<uint32_t>(std::clock());
-  const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
+  const K_window_type window = options.movie.size;
   set_frame_tick_source(nullptr);
   start_up(window, seed, nullptr);
   if (options.continue_saved_pool) {
@@ -133,8 +137,10 @@ int run_pool(const pool_run_options_type& options) {
     }
     write_statistics_header(csv);
   }
-  const double seconds = run_frames(options.frames, csv);
-  int result = EXIT_DONE;
+  movie_type movie;
+  if (!start_movie(options.movie, &movie)) return EXIT_REFUSED;
+  const double seconds = run_frames(options.frames, csv, &movie);
+  int result = movie.failed ? EXIT_REFUSED : EXIT_DONE;
   if (csv != nullptr) {
     const bool written = std::ferror(csv) == 0;
     if (std::fclose(csv) != 0 || !written) {
@@ -143,6 +149,9 @@ int run_pool(const pool_run_options_type& options) {
     }
   }
   print_summary(seed, options.frames, seconds);
+  if (!options.movie.folder.empty()) {
+    std::printf("pictures:           %" PRIu32 " in %s\n", movie.pictures_written, options.movie.folder.c_str());
+  }
 
   const std::string& out = !options.out.empty() ? options.out : options.in;
   if (!out.empty()) {
@@ -166,6 +175,7 @@ void add_common_options(CLI::App* command, pool_run_options_type* options) {
   command->footer(SEED_FOOTER);
   add_text_option(command, "--stats-csv", &options->stats_csv,
                   "Writes one CSV row per statistics sample (every 100 frames).");
+  add_movie_options(command, &options->movie);
 }
 
 }  // namespace
@@ -191,7 +201,10 @@ void add_new_and_run_commands(CLI::App* app) {
       ->type_name("KIND");
   add_common_options(new_command, &new_options);
   add_text_option(new_command, "--out", &new_options.out, "Saves the pool when done (atomically).");
-  new_command->callback([] { choose_command([] { return run_pool(new_options); }); });
+  new_command->callback([] {
+    check_movie_options(new_options.movie);
+    choose_command([] { return run_pool(new_options); });
+  });
 
   CLI::App* run_command = app->add_subcommand(
       "run", "Continues a saved pool for N frames and saves it back (to --out when given, else over the input).");
@@ -199,5 +212,8 @@ void add_new_and_run_commands(CLI::App* app) {
   add_text_option(run_command, "--in", &run_options.in, "The pool file to continue.")->required();
   add_common_options(run_command, &run_options);
   add_text_option(run_command, "--out", &run_options.out, "Saves the pool here rather than over --in (atomically).");
-  run_command->callback([] { choose_command([] { return run_pool(run_options); }); });
+  run_command->callback([] {
+    check_movie_options(run_options.movie);
+    choose_command([] { return run_pool(run_options); });
+  });
 }
