@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/K_buttons.h"
+#include "kit/K_characters.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_randomizer.h"
 #include "observe/stats.h"
@@ -653,8 +654,13 @@ TEST_F(InterfaceTest, SwimbotReadoutHoldsTheLargestValuesAFileAllows) {
   // One significant digit is all the room beside "food bits eaten:" holds there.
   EXPECT_NEAR(std::strtod(readout.food_bits_eaten, nullptr) / most, 1.0, 0.1) << readout.food_bits_eaten;
   EXPECT_NEAR(std::strtod(readout.offspring, nullptr) / (2.0 * most), 1.0, 0.1) << readout.offspring;
-  EXPECT_LE(K_string_width(readout.food_bits_eaten), 34) << readout.food_bits_eaten;
-  EXPECT_LE(K_string_width(readout.offspring), 43) << readout.offspring;
+  EXPECT_LE(K_string_width(readout.food_bits_eaten), 38) << readout.food_bits_eaten;
+  EXPECT_LE(K_string_width(readout.offspring), 47) << readout.offspring;
+  // Three digits, the most a long life eats, still fit in full.
+  format_swimbot_readout(swimmer_with(34999.99f, 999, 600, 399, RESTING), &readout);
+  EXPECT_STREQ(readout.energy, "34999.99");
+  EXPECT_STREQ(readout.food_bits_eaten, "999");
+  EXPECT_STREQ(readout.offspring, "999");
 }
 
 // Drawn: nothing of the readout lands right of the panel, even for the
@@ -668,7 +674,8 @@ TEST_F(InterfaceTest, SwimbotPanelKeepsItsReadoutInsideThePanel) {
     switch_swimbot_screen(1);
     frames(FRAMES_TO_OPEN);
     const int most = std::numeric_limits<int>::max();
-    setSwimmerInfoForInterface(3, swimmer_with(std::numeric_limits<float>::max(), most, most, most, PURSUING_FOOD));
+    setSwimmerInfoForInterface(3, swimmer_with(std::numeric_limits<float>::max(), most, most, most,
+                                               FLEEING_FEARED_SWIMBOT));
     draw();
     const K_back_buffer_type b = K_get_back_buffer();
     const int right = static_cast<int>(0.99 * window.width) + 2;
@@ -738,6 +745,32 @@ TEST_F(InterfaceTest, HelpHeaderAndPagesStayWithinThePanel) {
   EXPECT_STREQ(help_page(1)->line[0], "Tidemere (version 4 )");
   EXPECT_STREQ(help_page(24)->line[10], "(page up)");
   EXPECT_STREQ(help_page(24)->second_column[11], "(advance info page)");
+}
+
+// Every character of the pages is drawn by the font and moves the pen on:
+// no semicolon or quote silently missing, no plus sign over its neighbour.
+TEST_F(InterfaceTest, HelpPagesUseOnlyCharactersTheFontDraws) {
+  static character_type font[K_NUM_CHARACTERS];
+  initialize_K_characters(font);
+  auto check = [&](int page, const char* text) {
+    for (const char* c = text; *c != '\0'; c++) {
+      const int code = static_cast<unsigned char>(*c);
+      ASSERT_LT(code, K_NUM_CHARACTERS) << "page " << page << ": " << text;
+      if (*c == ' ') continue;
+      EXPECT_GT(font[code].num, 0) << "page " << page << " draws nothing for '" << *c << "' in: " << text;
+      const bool last = c[1] == '\0';
+      EXPECT_TRUE(font[code].k >= 5 || last) << "page " << page << ": '" << *c << "' overlaps what follows in: "
+                                             << text;
+    }
+  };
+  for (int page = 1; page <= NUM_HELP_PAGES; page++) {
+    const help_page_type* p = help_page(page);
+    if (p->heading != nullptr) check(page, p->heading);
+    for (int i = 0; i < HELP_PAGE_BODY_LINES; i++) {
+      if (p->line[i] != nullptr) check(page, p->line[i]);
+      if (p->second_column[i] != nullptr) check(page, p->second_column[i]);
+    }
+  }
 }
 
 TEST_F(InterfaceTest, HelpTextAppearsOnlyOnceThePanelHasOpened) {

@@ -158,8 +158,11 @@ void render_sheet(sheet_type* sheet) {
   point_at_button(window, BUTTON_MUTUAL_LOVE, 0);
   write(sheet, "view");
   compute_button_states(-1, -1, 0);
+  // A mini-drama that finds nothing closes the view screen and tells so.
+  switch_view_screen(0);
+  switch_microscope_screen(1);
   open_fully(switch_message_screen);
-  write(sheet, "view_with_message");
+  write(sheet, "message");
 
   struct criterion_picture_type {
     Attraction_criterion criterion;

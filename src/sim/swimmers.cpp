@@ -105,6 +105,13 @@ struct wall_copies {
 };
 
 population_state population;
+
+swimmer_event_hook_type event_hook = nullptr;
+
+void report_event(swimmer_event_kind kind, int s, int parent_1, int parent_2) {
+  if (event_hook != nullptr) event_hook({kind, s, parent_1, parent_2, &population.swimmer[s]});
+}
+
 wall_copies walls;
 
 // The vector tools' arithmetic, inlined for the per-frame path (the same operations in the
@@ -363,6 +370,7 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
     sw.age = static_cast<uint32_t>(static_cast<float>(FULL_GROWN_AGE) +
                                    static_cast<float>(DEATH_AGE - FULL_GROWN_AGE) * u1 * u2 * u3 * u4);
     add_to_pond_energy_level(-INITIAL_SWIMMER_ENERGY);
+    report_event(SwimmerEventBornInNewPool, swimmer_index, -1, -1);
     swimmer_index++;
   }
   K_ASSERT(swimmer_index >= 0);
@@ -427,13 +435,16 @@ void clone_swimmer(int parent) {
   const float half_energy = original.energy * 0.5f;
   original.energy = half_energy;
   clone.energy = half_energy;
+  report_event(SwimmerEventCloned, c, parent, -1);
 }
 
 void kill_swimmer(int s) {
   swimmer_type& sw = swimmer_at(s);
-  if (sw.alive) population.events.deaths += 1;
+  const bool was_alive = sw.alive;
+  if (was_alive) population.events.deaths += 1;
   add_to_pond_energy_level(sw.energy);
   sw.alive = false;
+  if (was_alive) report_event(SwimmerEventDied, s, -1, -1);
   make_pond_ripple(sw.position, true);
   for (swimmer_type& other : population.swimmer) {
     if (other.alive && other.brain.chosen_mate == s) other.brain.state = LOOKING_FOR_MATE;
@@ -452,6 +463,7 @@ bool a_swimmer_is_born_from_genome(int* new_s, const dna_type& dna, vector_2D_ty
   a_swimmer_is_born(*new_s, position.x, position.y, K_random_angle(), INITIAL_SWIMMER_ENERGY);
   sw.age = FULL_GROWN_AGE;
   add_to_pond_energy_level(-INITIAL_SWIMMER_ENERGY);
+  report_event(SwimmerEventBornFromGenome, *new_s, -1, -1);
   return true;
 }
 
@@ -1103,6 +1115,7 @@ void try_to_mate(int s) {
   const float orientation = 360.0f * K_random() - 180.0f;
   a_swimmer_is_born(c, birth_x, birth_y, orientation, energy_given_to_newborn);
   population.events.births_by_mating += 1;
+  report_event(SwimmerEventBornOfMating, c, s, m);
   make_pond_ripple(pursued_genital, false);
   pursuer.brain.state = LOOKING_FOR_MATE;
   if (pursued.brain.chosen_mate == s) pursued.brain.state = LOOKING_FOR_MATE;
@@ -1122,6 +1135,12 @@ void eat_chosen_food_bit(int s) {
   for (swimmer_type& other : population.swimmer) {
     if (other.alive && other.brain.chosen_food_bit == eaten) other.brain.state = LOOKING_FOR_FOOD;
   }
+}
+
+swimmer_event_hook_type set_swimmer_event_hook(swimmer_event_hook_type hook) {
+  const swimmer_event_hook_type previous = event_hook;
+  event_hook = hook;
+  return previous;
 }
 
 void get_population_event_counts(population_event_counts_type* counts) { *counts = population.events; }

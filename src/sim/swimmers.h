@@ -208,6 +208,25 @@ struct population_event_counts_type {
 };
 void get_population_event_counts(population_event_counts_type* counts);
 
+// Births and deaths as they happen, for whoever keeps a pool's history (the runner's event file).
+// The hook only looks: it must not change the pool or draw from the random stream.
+enum swimmer_event_kind : int32_t {
+  SwimmerEventBornOfMating = 0,    // parent_1 the pursuer, parent_2 the pursued
+  SwimmerEventCloned = 1,          // parent_1 the original
+  SwimmerEventBornFromGenome = 2,  // a genome file's swimbot
+  SwimmerEventBornInNewPool = 3,   // one of a new pool's first population, its age already mixed
+  SwimmerEventDied = 4,            // the record keeps its last values
+};
+struct swimmer_event_type {
+  swimmer_event_kind kind;
+  int swimmer;   // slot
+  int parent_1;  // slot, -1 for none
+  int parent_2;  // slot, -1 for none
+  const swimmer_type* record;  // the swimbot as it is at the event
+};
+using swimmer_event_hook_type = void (*)(const swimmer_event_type& event);
+swimmer_event_hook_type set_swimmer_event_hook(swimmer_event_hook_type hook);  // returns the previous one
+
 // Groups for the microscope: searches one of the given kind, keeps it, and returns its found flag.
 int set_swimmer_group(SwimmerGroupKind kind);
 void get_swimmer_group(swimmer_group_type* g);

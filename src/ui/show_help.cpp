@@ -19,7 +19,7 @@ constexpr float HEADING_Y = 0.75f;
 constexpr float KEY_COLUMN_OFFSET = 0.2f;
 
 // The body texts. Only characters the stroke font draws: letters, digits and
-// ! ' ( ) + , - . / : = ? @ ^ _ and the space.
+// ! ' ( ) , - . / : ? @ ^ _ and the space (+ and = would overlap what follows).
 const help_page_type pages[NUM_HELP_PAGES] = {
     // 1
     {nullptr,
@@ -60,7 +60,7 @@ const help_page_type pages[NUM_HELP_PAGES] = {
     {"Swimbots",
      {"Swimbots are made of coloured parts", "joined end to end. Each has two goals:",
       "to eat food bits and to mate. A hungry", "swimbot (energy below 50) looks for",
-      "food; a well-fed one looks for a mate.", "", "To watch one, click it to select it,",
+      "food, and a well-fed one for a mate.", "", "To watch one, click it to select it,",
       "then click the Swimbot tab: the panel", "shows what it is doing, its energy,",
       "the food bits it has eaten and its", "offspring, and the microscope follows",
       "it around the pool."},
@@ -69,7 +69,7 @@ const help_page_type pages[NUM_HELP_PAGES] = {
     {"Darwinian Fitness",
      {"A swimbot that reaches its chosen mate", "produces one offspring, whose genes are",
       "a mix of both parents' genes.", "", "Good swimmers reach more mates and more",
-      "food; attractive swimbots are chosen", "more often. Both leave more offspring,",
+      "food, and attractive swimbots are chosen", "more often. Both leave more offspring,",
       "so their genes spread through the pool.", "", "Over thousands of frames the",
       "population gets better at swimming and", "at being chosen."},
      {}},
@@ -79,7 +79,7 @@ const help_page_type pages[NUM_HELP_PAGES] = {
       "bits worth 50 units each, and a swimbot", "that eats a bit gains those 50 units.",
       "", "Swimming burns energy, which flows back", "into the pool, and a dead swimbot's",
       "energy returns there too.", "", "Below 50 units a swimbot is hungry and",
-      "looks for food; at 0 it dies. Efficient", "swimmers go further on the same energy,",
+      "looks for food, and at 0 it dies. Efficient", "swimmers go further on the same energy,",
       "so they eat and mate more."},
      {}},
     // 8
@@ -102,7 +102,7 @@ const help_page_type pages[NUM_HELP_PAGES] = {
     // 10
     {"Recognizing Genitals and Mouths",
      {"Zoom in close to read a swimbot.", "", "A swimbot pursuing its chosen mate",
-      "shows a pink line from its genital", "toward the mate; older swimbots add a",
+      "shows a pink line from its genital", "toward the mate. Older swimbots add a",
       "white arrowhead to the line.", "", "A swimbot pursuing a food bit shows two",
       "short green lines meeting at its mouth,", "opening toward the food.", "",
       "Swimbots only looking show neither."},
@@ -126,7 +126,7 @@ const help_page_type pages[NUM_HELP_PAGES] = {
     {"The Physics of Swimming",
      {"Swimbots swim the way real creatures", "do: a part moving through the water",
       "pushes against it, and the water pushes", "back.", "",
-      "A stroke across a part pushes hardest;", "a part sliding along its own length",
+      "A stroke across a part pushes hardest,", "a part sliding along its own length",
       "hardly pushes at all. The parts must", "move together: strokes that work against",
       "each other cancel out, and the swimbot", "wriggles on the spot."},
      {}},
@@ -141,9 +141,8 @@ const help_page_type pages[NUM_HELP_PAGES] = {
     {"Turning",
      {"To steer, a swimbot feeds the direction", "of its goal to every part. Genes give",
       "each part modulators that change the", "size and timing of its sine wave with",
-      "that direction.", "", "Some bodies learn to turn well this way;",
-      "others can only circle. Evolution", "favours the ones that reach food and",
-      "mates."},
+      "that direction.", "", "Some bodies turn well this way, others",
+      "can only circle. Evolution favours the", "ones that reach food and mates."},
      {}},
     // 16
     {"Mate Choice",
@@ -164,16 +163,16 @@ const help_page_type pages[NUM_HELP_PAGES] = {
     // 18
     {"Reproduction",
      {"The offspring is born between its", "parents with half of each parent's",
-      "energy. It starts small and white, shows", "its colours from frame 500 and is full",
-      "grown at frame 1000.", "", "Its genes are a crossover of both",
+      "energy. It starts small and white, shows", "its colours from its 500th frame and is",
+      "full grown at its 1000th.", "", "Its genes are a crossover of both",
       "parents' genes with the odd mutation.", "Offspring of the same parents can look",
       "like twins, yet differ in their genes."},
      {}},
     // 19
     {"The Microscope",
-     {"The controls at the lower right move", "the view (arrows) and zoom in (+) or",
-      "out (-). The arrow keys and the + and -", "keys do the same. You can also drag",
-      "the water to move the view.", "", "The View button offers: the whole pool,",
+     {"The controls at the lower right move", "the view (arrows) and zoom in (plus)",
+      "or out (minus). The arrow keys and the", "plus and minus keys do the same. You",
+      "can also drag the water to move the", "view.", "", "The View button offers: the whole pool,",
       "a global view, following the busiest", "area, following the selected swimbot,",
       "and five mini-dramas to look for, such", "as mutual love or competition for food."},
      {}},
@@ -214,8 +213,8 @@ const help_page_type pages[NUM_HELP_PAGES] = {
       "(kill selected swimbot)", "(clone selected swimbot)", "(rewind info page)", "(advance info page)"}},
     // 25
     {"Acknowledgements",
-     {"Thanks to everyone who has studied", "artificial life and sexual selection,",
-      "and to all who tried early pools and", "told us what they saw.", "",
+     {"Thanks to the students of artificial", "life and of sexual selection, whose",
+      "ideas this pool is built on.", "",
       "Made by the Tidemere team:", "  the swimbots and their genes,",
       "  the pool, food and Great Walls,", "  the microscope and statistics,",
       "  the files, the drawing and the panels,", "  and the keys and the window."},

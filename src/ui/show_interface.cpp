@@ -34,6 +34,8 @@ constexpr float WAVE_AMPLITUDE = 5.0f;
 constexpr float WAVE_FREQUENCY = 0.003f;
 constexpr float POOL_STATUS_X = 0.372f;     // just right of the pool panel's "OK"
 constexpr float SWIMMER_STATUS_X = 0.242f;  // above the swimbot file panel's "Cancel"
+constexpr float READOUT_RIGHT_MARGIN = 0.006f;  // the readout ends this far inside the swimbot panel
+constexpr int READOUT_GAP_PIXELS = 3;           // at least between a label and its value
 
 // The record being drawn, set at the start of display_interface_graphics.
 const interface_type* I = nullptr;
@@ -304,9 +306,27 @@ void display_help_screen() {
 void show_readout_value(const char* value, float label_x, const char* label, float y, float right_edge) {
   const float width = interface_width_of_pixels(K_string_width(value));
   float x = right_edge - width;
-  const float label_end = label_x + interface_width_of_pixels(K_string_width(label) + 4);
+  const float label_end = label_x + interface_width_of_pixels(K_string_width(label) + READOUT_GAP_PIXELS);
   if (x < label_end) x = label_end;
   text_at(x, y, value);
+}
+
+// The brain state from the readout's left edge; a text too wide for the
+// panel at this window width loses its parentheses and moves left as far as
+// the panel's inner edge.
+void show_brain_state(int state, float x, float y, float inner_left, float inner_right) {
+  const char* text = brain_state_text(state);
+  char bare[READOUT_TEXT_BYTES];
+  if (x + interface_width_of_pixels(K_string_width(text)) > inner_right && text[0] == '(') {
+    std::snprintf(bare, sizeof bare, "%s", text + 1);
+    const size_t n = std::strlen(bare);
+    if (n > 0 && bare[n - 1] == ')') bare[n - 1] = '\0';
+    text = bare;
+  }
+  const float width = interface_width_of_pixels(K_string_width(text));
+  if (x + width > inner_right) x = inner_right - width;
+  if (x < inner_left) x = inner_left;
+  text_at(x, y, text);
 }
 
 void display_swimbot_screen() {
@@ -319,14 +339,14 @@ void display_swimbot_screen() {
     color(BLACK);
     text_at(L, T, "Selected Swimbot:");
     color(WHITE);
-    text_at(L, T - 0.04f, brain_state_text(I->swimmer.brain.state));
+    show_brain_state(I->swimmer.brain.state, L, T - 0.04f, s.left + 0.006f, s.right - READOUT_RIGHT_MARGIN);
     color(BLACK);
     text_at(L, T - 0.08f, "energy:");
     text_at(L, T - 0.12f, "food bits eaten:");
     text_at(L, T - 0.16f, "num offspring: ");
     swimbot_readout_type readout;
     format_swimbot_readout(I->swimmer, &readout);
-    const float right_edge = s.right - 0.012f;
+    const float right_edge = s.right - READOUT_RIGHT_MARGIN;
     show_readout_value(readout.energy, L, "energy:", T - 0.08f, right_edge);
     show_readout_value(readout.food_bits_eaten, L, "food bits eaten:", T - 0.12f, right_edge);
     show_readout_value(readout.offspring, L, "num offspring: ", T - 0.16f, right_edge);
@@ -344,8 +364,8 @@ int readout_room(const char* label) {
   int width = 0;
   int height = 0;
   get_graphics_window_size(&width, &height);
-  const double left_px = (0.64 + 0.02) * width + K_string_width(label) + 4;
-  const double right_px = (0.99 - 0.012) * width;
+  const double left_px = (0.64 + 0.02) * width + K_string_width(label) + READOUT_GAP_PIXELS;
+  const double right_px = (0.99 - READOUT_RIGHT_MARGIN) * width;
   return static_cast<int>(right_px - left_px);
 }
 

@@ -89,6 +89,28 @@ for kind in neighborhoods froggies; do
   [ "$(summary_value "living swimbots" out.txt)" -gt 0 ] || fail "$kind pool has no swimbots"
 done
 
+# --- the mate criterion and the event file ------------------------------------------
+expect_exit 2 new --frames 10 --criterion pretty
+grep -q "unknown criterion: pretty" err.txt || fail "unknown criterion not named: $(cat err.txt)"
+for pair in "normal 1" "similar-color 2" "opposite-color 7" "big 3" "crooked 11"; do
+  set -- $pair
+  expect_exit 0 new --seed 20 --frames 1 --criterion "$1" --out crit.tdm
+  expect_exit 0 inspect crit.tdm
+  summary_value criterion out.txt | grep -q "^$2 " || fail "--criterion $1 gave $(summary_value criterion out.txt)"
+done
+
+expect_exit 0 new --kind random --seed 1234 --frames 600 --out ev.tdm --events ev.csv
+cmp -s a.tdm ev.tdm || fail "--events changed the pool"
+[ "$(grep -c ',mating,' ev.csv)" = "$(summary_value "births by mating" out.txt)" ] || fail "mating rows and census differ"
+[ "$(grep -c ',death,' ev.csv)" = "$(summary_value deaths out.txt)" ] || fail "death rows and census differ"
+[ "$(grep -c ',new-pool,' ev.csv)" = 200 ] || fail "the first population is not listed"
+# Who lives at the end, from the events, is who a run of the saved pool lists as loaded.
+awk -F, 'NR > 1 { if ($2 == "death") delete alive[$3]; else alive[$3] = 1 } END { for (id in alive) print id }' ev.csv |
+  sort >living.txt
+expect_exit 0 run --in ev.tdm --frames 0 --out ev2.tdm --events ev2.csv
+awk -F, '$2 == "loaded" { print $3 }' ev2.csv | sort >loaded.txt
+[ -s living.txt ] && cmp -s living.txt loaded.txt || fail "identities changed across a save and a load"
+
 # --- the statistics CSV ---------------------------------------------------------
 [ "$(head -1 a.csv)" = "time,swimbots,food_bits,swimbot_energy,food_energy,pond_energy,total_energy,energy_efficiency,birth_rate" ] ||
   fail "CSV header: $(head -1 a.csv)"

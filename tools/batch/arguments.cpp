@@ -16,7 +16,38 @@ bool parse_count(const std::string& text, uint32_t* value) {
   return true;
 }
 
+// Indexed by criterion value; 0 stands for no attraction, which the mate screen never sets.
+const char* const CRITERION_NAMES[] = {"none",     "normal",         "similar-color", "big",   "hyper", "long",
+                                       "straight", "opposite-color", "small",         "still", "short", "crooked"};
+constexpr int NUM_CRITERION_NAMES = sizeof(CRITERION_NAMES) / sizeof(CRITERION_NAMES[0]);
+
 }  // namespace
+
+int criterion_from_name(const std::string& name) {
+  for (int c = 1; c < NUM_CRITERION_NAMES; c++) {
+    if (name == CRITERION_NAMES[c]) return c;
+  }
+  return 0;
+}
+
+const char* criterion_short_name(int criterion) {
+  return criterion >= 1 && criterion < NUM_CRITERION_NAMES ? CRITERION_NAMES[criterion] : CRITERION_NAMES[0];
+}
+
+CLI::Option* add_criterion_option(CLI::App* command, const std::string& name, int* value, const std::string& help) {
+  CLI::Option* option = command->add_option_function<std::string>(
+      name,
+      [name, value](const std::string& text) {
+        *value = criterion_from_name(text);
+        if (*value == 0) {
+          std::string known;
+          for (int c = 1; c < NUM_CRITERION_NAMES; c++) known += std::string(c > 1 ? ", " : "") + CRITERION_NAMES[c];
+          reject_arguments("unknown criterion: " + text + " (one of " + known + ")");
+        }
+      },
+      help);
+  return option->type_name("CRITERION");
+}
 
 void reject_arguments(const std::string& message) { throw CLI::ValidationError(message); }
 

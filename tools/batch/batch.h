@@ -33,6 +33,13 @@ CLI::Option* add_count_option(CLI::App* command, const std::string& name, uint32
 CLI::Option* add_text_option(CLI::App* command, const std::string& name, std::string* value,
                              const std::string& help);
 
+// The eleven mate criteria by their button names in lower case ("normal", "similar-color", ...):
+// the criterion's value, or 0 for an unknown name; and the name of a value (1 to 11, else "none").
+int criterion_from_name(const std::string& name);
+const char* criterion_short_name(int criterion);
+// --name CRITERION, one of the eleven names.
+CLI::Option* add_criterion_option(CLI::App* command, const std::string& name, int* value, const std::string& help);
+
 // The subcommands.
 void add_new_and_run_commands(CLI::App* app);
 void add_inspect_command(CLI::App* app);

@@ -12,6 +12,7 @@
 #include "app/control.h"
 #include "batch/batch.h"
 #include "io/save_load.h"
+#include "observe/lineage.h"
 #include "observe/stats.h"
 #include "sim/food.h"
 #include "sim/pond.h"
@@ -25,7 +26,9 @@ struct pool_run_options_type {
   bool has_seed = false;
   uint32_t seed = 0;
   uint32_t frames = 0;
+  int criterion = 0;  // 0: the pool's own
   std::string stats_csv;
+  std::string events;
   std::string out;
   std::string in;
   movie_options_type movie;
@@ -43,7 +46,13 @@ const char SEED_FOOTER[] =
     "the same pool: 1000 to 1009 are one pool, and so are 5, 10005 and 20005. There\n"
     "are 1000 distinct pools of a kind, from the seeds 0, 10, 20, ... 9990. Without\n"
     "--seed the process clock is read, as the program does; the summary prints it.\n"
-    "Saves are atomic: a failed save leaves the previous file as it was.";
+    "Saves are atomic: a failed save leaves the previous file as it was.\n"
+    "--events FILE columns: time, event (new-pool, mating, clone, genome, loaded,\n"
+    "death), id, parent_1, parent_2, generation, age, energy, parts, color (the\n"
+    "dominant one), offspring_as_pursuer, offspring_as_pursued. An id is\n"
+    "BIRTH_TIME:SLOT, the birth time being the time minus the age, so it is the\n"
+    "same after the pool is saved and loaded. A run lists a loaded pool's swimbots\n"
+    "as 'loaded', generation 0; generations count from the swimbots a run starts with.";
 
 void write_statistics_header(FILE* csv) {
   std::fputs("time,swimbots,food_bits,swimbot_energy,food_energy,pond_energy,total_energy,"
@@ -67,12 +76,13 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 // Runs the frames, filming them when asked; returns the seconds they took.
-double run_frames(uint32_t frames, FILE* csv, movie_type* movie) {
+double run_frames(uint32_t frames, FILE* csv, bool record_events, movie_type* movie) {
   const bool show_progress = isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
   double next_progress = 0.25;
   for (uint32_t f = 1; f <= frames; f++) {
     compute();
+    if (record_events) record_lineage_events(get_simulation_time());
     if (csv != nullptr && get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) write_statistics_row(csv);
     film_frame(movie, f);
     if (show_progress && (f & 63u) == 0) {
@@ -109,11 +119,30 @@ void print_summary(uint32_t seed, uint32_t frames, double seconds) {
   std::printf("frames per second:  %.0f\n", seconds > 0.0 ? frames / seconds : 0.0);
 }
 
+// Opens an output file for writing; nullptr, with the reason told, when it can't.
+FILE* open_output(const std::string& name) {
+  FILE* file = std::fopen(name.c_str(), "w");
+  if (file == nullptr) std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", name.c_str(), std::strerror(errno));
+  return file;
+}
+
+// Closes an output file; false, with the reason told, when not all of it was written.
+bool close_output(FILE* file, const std::string& name) {
+  if (file == nullptr) return true;
+  const bool written = std::ferror(file) == 0;
+  if (std::fclose(file) != 0 || !written) {
+    std::fprintf(stderr, "tidemere-batch: couldn't write all of %s\n", name.c_str());
+    return false;
+  }
+  return true;
+}
+
 int run_pool(const pool_run_options_type& options) {
   const uint32_t seed = options.has_seed ? options.seed : static_cast<uint32_t>(std::clock());
   const K_window_type window = options.movie.size;
   set_frame_tick_source(nullptr);
   start_up(window, seed, nullptr);
+  // A refused pool file leaves no output files behind.
   if (options.continue_saved_pool) {
     bool compatible_version = true;
     file_report_type report = {};
@@ -121,33 +150,43 @@ int run_pool(const pool_run_options_type& options) {
       std::fprintf(stderr, "tidemere-batch: %s is refused: %s\n", options.in.c_str(), report.reason);
       return EXIT_REFUSED;
     }
+  }
+  movie_type movie;
+  if (!start_movie(options.movie, &movie)) return EXIT_REFUSED;
+  FILE* csv = nullptr;
+  FILE* events = nullptr;
+  if (!options.stats_csv.empty() && (csv = open_output(options.stats_csv)) == nullptr) return EXIT_REFUSED;
+  if (!options.events.empty() && (events = open_output(options.events)) == nullptr) {
+    close_output(csv, options.stats_csv);
+    return EXIT_REFUSED;
+  }
+  if (events != nullptr) start_lineage(events);
+  if (options.continue_saved_pool) {
+    if (events != nullptr) record_loaded_swimbots(get_simulation_time());
   } else if (options.kind == SWIMMER_INITIALIZATION_RANDOM) {
     start_fresh_random_pool();
   } else {
     start_new_pool(options.kind);
   }
+  if (events != nullptr) record_lineage_events(get_simulation_time());
+  // As the mate screen's "OK" sets it, once the pool is there.
+  if (options.criterion != 0) set_attraction_criterion(options.criterion);
   resize_screen(window);
 
-  FILE* csv = nullptr;
-  if (!options.stats_csv.empty()) {
-    csv = std::fopen(options.stats_csv.c_str(), "w");
-    if (csv == nullptr) {
-      std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", options.stats_csv.c_str(), std::strerror(errno));
-      return EXIT_REFUSED;
-    }
-    write_statistics_header(csv);
-  }
-  movie_type movie;
-  if (!start_movie(options.movie, &movie)) return EXIT_REFUSED;
-  const double seconds = run_frames(options.frames, csv, &movie);
+  if (csv != nullptr) write_statistics_header(csv);
+  const double seconds = run_frames(options.frames, csv, events != nullptr, &movie);
   int result = movie.failed ? EXIT_REFUSED : EXIT_DONE;
-  if (csv != nullptr) {
-    const bool written = std::ferror(csv) == 0;
-    if (std::fclose(csv) != 0 || !written) {
-      std::fprintf(stderr, "tidemere-batch: couldn't write all of %s\n", options.stats_csv.c_str());
+  if (events != nullptr) {
+    lineage_counts_type counts = {};
+    get_lineage_counts(&counts);
+    stop_lineage();
+    if (counts.lost > 0) {
+      std::fprintf(stderr, "tidemere-batch: %" PRIu64 " events found the buffer full and are missing from %s\n",
+                   counts.lost, options.events.c_str());
       result = EXIT_REFUSED;
     }
   }
+  if (!close_output(csv, options.stats_csv) || !close_output(events, options.events)) result = EXIT_REFUSED;
   print_summary(seed, options.frames, seconds);
   if (!options.movie.folder.empty()) {
     std::printf("pictures:           %" PRIu32 " in %s\n", movie.pictures_written, options.movie.folder.c_str());
@@ -175,6 +214,10 @@ void add_common_options(CLI::App* command, pool_run_options_type* options) {
   command->footer(SEED_FOOTER);
   add_text_option(command, "--stats-csv", &options->stats_csv,
                   "Writes one CSV row per statistics sample (every 100 frames).");
+  add_criterion_option(command, "--criterion", &options->criterion,
+                       "Sets the mate criterion once the pool is there, as the mate screen's OK does: normal, "
+                       "similar-color, opposite-color, big, hyper, long, straight, small, still, short or crooked.");
+  add_text_option(command, "--events", &options->events, "Writes one CSV row per birth and death (see below).");
   add_movie_options(command, &options->movie);
 }
 
