@@ -30,6 +30,9 @@ if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   echo "== fuzz targets (clang, bounded time)"
   CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDEMERE_FUZZ=ON \
     -DTIDEMERE_SANITIZE=ON -DTIDEMERE_BENCH=OFF -DTIDEMERE_APP=OFF
+  echo "== the pinned pool hashes under clang"
+  cmake --build build-fuzz -j "$jobs" --target unit_tests
+  (cd build-fuzz/test_work && ../unit_tests --gtest_filter='DeterminismTest.*' --gtest_brief=1)
   for target in fuzz/*_fuzz.cpp; do
     name=$(basename "$target" .cpp)
     cmake --build build-fuzz -j "$jobs" --target "$name"

@@ -75,17 +75,17 @@ TEST(StrokeFont, CapitalAAndSmallOAreAsDesigned) {
   const Point a[] = {{false, 0, 0}, {true, 4, -9}, {true, 8, 1}, {false, 2, -4}, {true, 6, -4}};
   const Point o[] = {{false, 0, -1}, {true, 1, 0},  {true, 4, 0},  {true, 5, -1}, {true, 5, -5},
                      {true, 4, -6},  {true, 1, -6}, {true, 0, -5}, {true, 0, -1}};
-  ASSERT_EQ(font['A'].num, 5);
+  ASSERT_EQ(font[int{'A'}].num, 5);
   for (int i = 0; i < 5; i++) {
-    EXPECT_EQ(font['A'].d[i], a[i].d) << i;
-    EXPECT_EQ(font['A'].x[i], a[i].x) << i;
-    EXPECT_EQ(font['A'].y[i], a[i].y) << i;
+    EXPECT_EQ(font[int{'A'}].d[i], a[i].d) << i;
+    EXPECT_EQ(font[int{'A'}].x[i], a[i].x) << i;
+    EXPECT_EQ(font[int{'A'}].y[i], a[i].y) << i;
   }
-  ASSERT_EQ(font['o'].num, 9);
+  ASSERT_EQ(font[int{'o'}].num, 9);
   for (int i = 0; i < 9; i++) {
-    EXPECT_EQ(font['o'].d[i], o[i].d) << i;
-    EXPECT_EQ(font['o'].x[i], o[i].x) << i;
-    EXPECT_EQ(font['o'].y[i], o[i].y) << i;
+    EXPECT_EQ(font[int{'o'}].d[i], o[i].d) << i;
+    EXPECT_EQ(font[int{'o'}].x[i], o[i].x) << i;
+    EXPECT_EQ(font[int{'o'}].y[i], o[i].y) << i;
   }
 }
 

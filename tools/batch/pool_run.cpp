@@ -11,6 +11,7 @@
 
 #include "app/control.h"
 #include "batch/batch.h"
+#include "batch/safe_run.h"
 #include "io/save_load.h"
 #include "observe/lineage.h"
 #include "observe/stats.h"
@@ -46,7 +47,10 @@ const char SEED_FOOTER[] =
     "the same pool: 1000 to 1009 are one pool, and so are 5, 10005 and 20005. There\n"
     "are 1000 distinct pools of a kind, from the seeds 0, 10, 20, ... 9990. Without\n"
     "--seed the process clock is read, as the program does; the summary prints it.\n"
-    "Saves are atomic: a failed save leaves the previous file as it was.\n"
+    "Saves are atomic: a failed save leaves the previous file as it was, and the CSV\n"
+    "and events files appear only when the run ends. The first Ctrl-C (or SIGTERM)\n"
+    "stops the run at the next frame and saves what it reached; a second stops at\n"
+    "once, saving nothing.\n"
     "--events FILE columns: time, event (new-pool, mating, clone, genome, loaded,\n"
     "death), id, parent_1, parent_2, generation, age, energy, parts, color (the\n"
     "dominant one), offspring_as_pursuer, offspring_as_pursued. An id is\n"
@@ -75,13 +79,16 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs the frames, filming them when asked; returns the seconds they took.
-double run_frames(uint32_t frames, FILE* csv, bool record_events, movie_type* movie) {
+// Runs the frames, or fewer when a stop signal comes, filming them when asked;
+// returns the seconds they took and sets *frames_run.
+double run_frames(uint32_t frames, FILE* csv, bool record_events, movie_type* movie, uint32_t* frames_run) {
   const bool show_progress = isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
   double next_progress = 0.25;
-  for (uint32_t f = 1; f <= frames; f++) {
+  *frames_run = 0;
+  for (uint32_t f = 1; f <= frames && stop_signal() == 0; f++) {
     compute();
+    *frames_run = f;
     if (record_events) record_lineage_events(get_simulation_time());
     if (csv != nullptr && get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) write_statistics_row(csv);
     film_frame(movie, f);
@@ -96,7 +103,7 @@ double run_frames(uint32_t frames, FILE* csv, bool record_events, movie_type* mo
       }
     }
   }
-  if (show_progress && frames >= 64) std::fputs("\r\033[K", stderr);
+  if (show_progress && *frames_run >= 64) std::fputs("\r\033[K", stderr);
   return seconds_since(start);
 }
 
@@ -120,24 +127,17 @@ void print_summary(uint32_t seed, uint32_t frames, double seconds) {
 }
 
 // Opens an output file for writing; nullptr, with the reason told, when it can't.
-FILE* open_output(const std::string& name) {
-  FILE* file = std::fopen(name.c_str(), "w");
-  if (file == nullptr) std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", name.c_str(), std::strerror(errno));
-  return file;
-}
+// It takes its name only when closed.
+FILE* open_output(const std::string& name) { return open_atomic_output(name); }
 
 // Closes an output file; false, with the reason told, when not all of it was written.
-bool close_output(FILE* file, const std::string& name) {
-  if (file == nullptr) return true;
-  const bool written = std::ferror(file) == 0;
-  if (std::fclose(file) != 0 || !written) {
-    std::fprintf(stderr, "tidemere-batch: couldn't write all of %s\n", name.c_str());
-    return false;
-  }
-  return true;
-}
+bool close_output(FILE* file, const std::string& name) { return close_atomic_output(file, name); }
 
 int run_pool(const pool_run_options_type& options) {
+  install_stop_signals();
+  const std::string& out = !options.out.empty() ? options.out : options.in;
+  const int refused = check_outputs(options.in, out, {options.stats_csv, options.events});
+  if (refused != EXIT_DONE) return refused;
   const uint32_t seed = options.has_seed ? options.seed : static_cast<uint32_t>(std::clock());
   const K_window_type window = options.movie.size;
   set_frame_tick_source(nullptr);
@@ -174,7 +174,8 @@ int run_pool(const pool_run_options_type& options) {
   resize_screen(window);
 
   if (csv != nullptr) write_statistics_header(csv);
-  const double seconds = run_frames(options.frames, csv, events != nullptr, &movie);
+  uint32_t frames_run = 0;
+  const double seconds = run_frames(options.frames, csv, events != nullptr, &movie, &frames_run);
   int result = movie.failed ? EXIT_REFUSED : EXIT_DONE;
   if (events != nullptr) {
     lineage_counts_type counts = {};
@@ -187,12 +188,15 @@ int run_pool(const pool_run_options_type& options) {
     }
   }
   if (!close_output(csv, options.stats_csv) || !close_output(events, options.events)) result = EXIT_REFUSED;
-  print_summary(seed, options.frames, seconds);
+  if (stop_signal() != 0) {
+    std::fprintf(stderr, "tidemere-batch: stopped by %s after %" PRIu32 " of %" PRIu32 " frames\n",
+                 stop_signal_name(stop_signal()), frames_run, options.frames);
+  }
+  print_summary(seed, frames_run, seconds);
   if (!options.movie.folder.empty()) {
     std::printf("pictures:           %" PRIu32 " in %s\n", movie.pictures_written, options.movie.folder.c_str());
   }
 
-  const std::string& out = !options.out.empty() ? options.out : options.in;
   if (!out.empty()) {
     file_report_type report = {};
     if (!save_pool(out.c_str(), &report)) {
@@ -202,6 +206,8 @@ int run_pool(const pool_run_options_type& options) {
     std::printf("saved:              %s\n", out.c_str());
   }
   gexit();
+  // A stop asked for ends with the signal's code, whatever was saved.
+  if (stop_signal() != 0) return exit_code_for_stop(stop_signal());
   return result;
 }
 
