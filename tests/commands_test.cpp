@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/K_file_io.h"
 #include "app/control.h"
 #include "app/host_keys.h"
 #include "io/save_load.h"
 #include "kit/K_buttons.h"
+#include "kit/K_file_io.h"
 #include "observe/microscope.h"
 #include "sim/attraction.h"
 #include "sim/food.h"

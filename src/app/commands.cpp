@@ -11,10 +11,10 @@
 //   swimbot; a dead selection is dropped instead.
 #include "app/commands.h"
 
-#include "app/K_file_io.h"
 #include "app/K_mouse.h"
 #include "app/control.h"
 #include "app/host_keys.h"
+#include "kit/K_file_io.h"
 #include "kit/K_graphics_library.h"
 #include "observe/microscope.h"
 #include "sim/attraction.h"

@@ -24,10 +24,10 @@
 #include <memory>
 #include <thread>
 
-#include "app/K_file_io.h"
-#include "app/commands.h"
 #include "app/K_mouse.h"
+#include "app/commands.h"
 #include "kit/K_assert.h"
+#include "kit/K_file_io.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"
