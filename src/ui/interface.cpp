@@ -367,14 +367,11 @@ bool map_cursor(int x, int y, float* mapped_x, float* mapped_y) {
 }  // namespace
 
 void initialize_interface() {
-  the_interface = {};
+  the_interface = {};  // every screen off, no title
   the_interface.file_screen.file_action = FileActionNull;
   the_interface.file_screen.file_number = -1;
   the_interface.file_screen.status = FileStatusNull;
-  the_interface.help_screen.on_off_switch = 0;
   the_interface.help_screen.page = 1;
-  the_interface.view_screen.on_off_switch = 0;
-  the_interface.message_screen.on_off_switch = 0;
   K_initialize_buttons();
   K_set_number_of_buttons(NUM_INTERFACE_BUTTONS);
   set_interface_geometry();
@@ -404,16 +401,7 @@ void set_interface_geometry() {
 void notify_interface_size_change() {
   // Close every screen through its own switch first, so no button of a closed
   // panel stays live and no pending file choice survives.
-  switch_mate_screen(0);
-  switch_view_screen(0);
-  switch_file_screen(0);
-  switch_swimmer_file_screen(0);
-  switch_stats_screen(0);
-  switch_help_screen(0);
-  switch_microscope_screen(0);
-  switch_interface_info_screen(0);
-  switch_message_screen(0);
-  switch_swimbot_screen(0);
+  switch_off_all_interface_screens();
   set_interface_geometry();
 }
 
@@ -607,6 +595,19 @@ void switch_mate_screen(int on) {
 }
 
 void switch_interface_info_screen(int /*on*/) {}
+
+void switch_off_all_interface_screens() {
+  switch_mate_screen(0);
+  switch_view_screen(0);
+  switch_file_screen(0);
+  switch_swimmer_file_screen(0);
+  switch_stats_screen(0);
+  switch_help_screen(0);
+  switch_microscope_screen(0);
+  switch_interface_info_screen(0);
+  switch_message_screen(0);
+  switch_swimbot_screen(0);
+}
 
 bool help_screen_on() { return the_interface.help_screen.on_off_switch != 0; }
 bool swimbot_screen_on() { return the_interface.swimbot_screen.on_off_switch != 0; }
