@@ -126,7 +126,7 @@ void track(MicroscopeAutotrackingStyle style, bool tell_when_missing) {
 }
 
 void open_swimbot_screen() {
-  turn_off_all_interface_screens();
+  switch_off_all_interface_screens();
   back_to_microscope();
   switch_swimbot_screen(1);
   const int s = living_selected_swimmer();
@@ -138,12 +138,12 @@ void open_swimbot_screen() {
 }
 
 void open_mate_screen() {
-  turn_off_all_interface_screens();
+  switch_off_all_interface_screens();
   switch_mate_screen(1);
 }
 
 void open_help_screen() {
-  turn_off_all_interface_screens();
+  switch_off_all_interface_screens();
   switch_title(0);
   switch_help_screen(1);
 }
@@ -216,7 +216,7 @@ void hold_button(int b) {
 void release_button(int b) {
   switch (b) {
     case BUTTON_VIEW:
-      turn_off_all_interface_screens();
+      switch_off_all_interface_screens();
       switch_view_screen(1);
       break;
     case BUTTON_VIEW_SELECTED_SWIMBOT:
@@ -250,7 +250,7 @@ void release_button(int b) {
       back_to_microscope();
       break;
     case BUTTON_GRAPH_TAB:
-      turn_off_all_interface_screens();
+      switch_off_all_interface_screens();
       switch_stats_screen(1);
       break;
     case BUTTON_STATS_CANCEL:
@@ -263,7 +263,7 @@ void release_button(int b) {
     case BUTTON_MUTUAL_LOVE: track(MicroscopeAutotrackingStyleMutualLove, true); break;
     case BUTTON_COMPETITION_FOR_FOOD: track(MicroscopeAutotrackingStyleResources, true); break;
     case BUTTON_POOL_TAB:
-      turn_off_all_interface_screens();
+      switch_off_all_interface_screens();
       switch_file_screen(1);
       break;
     case BUTTON_NEW_RANDOM_POOL: start_new_pool_from_interface(SWIMMER_INITIALIZATION_RANDOM); break;
@@ -298,7 +298,7 @@ void release_button(int b) {
       back_to_microscope();
       break;
     case BUTTON_INFO_TAB:
-      turn_off_all_interface_screens();
+      switch_off_all_interface_screens();
       switch_help_screen(1);
       break;
     case BUTTON_VIEW_INTRO:
@@ -321,12 +321,12 @@ void release_button(int b) {
     case BUTTON_CLONE: clone_selected_swimmer(true); break;
     case BUTTON_KILL: kill_selected_swimmer(true); break;
     case BUTTON_LOAD_NEW_SWIMBOT:
-      turn_off_all_interface_screens();
+      switch_off_all_interface_screens();
       switch_swimmer_file_screen(1);
       set_swimmer_file_mode_to_load();
       break;
     case BUTTON_SAVE_TO_FILE:
-      turn_off_all_interface_screens();
+      switch_off_all_interface_screens();
       switch_swimmer_file_screen(1);
       set_swimmer_file_mode_to_save();
       break;
@@ -339,17 +339,6 @@ void release_button(int b) {
 
 void initialize_commands() { commands = {0, 0, false, false, NO_BUTTON}; }
 
-void turn_off_all_interface_screens() {
-  switch_mate_screen(0);
-  switch_view_screen(0);
-  switch_file_screen(0);
-  switch_swimmer_file_screen(0);
-  switch_stats_screen(0);
-  switch_help_screen(0);
-  switch_microscope_screen(0);
-  switch_message_screen(0);
-  switch_swimbot_screen(0);
-}
 
 void move_mouse(int x, int y) {
   store_mouse_position(x, y);
@@ -422,7 +411,7 @@ void press_key(uint16_t k) {
       break;
     // P, L and S do what their tabs do, and a click on a tab hides the title.
     case 'P':
-      turn_off_all_interface_screens();
+      switch_off_all_interface_screens();
       switch_title(0);
       switch_file_screen(1);
       break;
@@ -446,7 +435,7 @@ void press_key(uint16_t k) {
       if (help_screen_on()) forward_help_screen();
       break;
     case VK_ESCAPE:
-      turn_off_all_interface_screens();
+      switch_off_all_interface_screens();
       break;
     default:
       break;  // every other key is only written down
