@@ -394,4 +394,14 @@ TEST_F(ControllerTest, PacingSleepsThroughTheWaitForTheRestOfTheFrame) {
   set_frame_tick_source(nullptr);
 }
 
+TEST_F(ControllerTest, AFailedExitSaveIsReportedAndKeepsWhatWasThere) {
+  start_random_pool(3);
+  std::filesystem::create_directory(RECENT_POOL_FILE_NAME);  // nothing can be renamed over it
+  file_report_type report = {};
+  EXPECT_FALSE(terminate(&report));
+  EXPECT_EQ(report.status, PoolFileCantSave);
+  EXPECT_NE(report.reason[0], '\0');
+  EXPECT_TRUE(std::filesystem::is_directory(RECENT_POOL_FILE_NAME));
+}
+
 }  // namespace

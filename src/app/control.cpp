@@ -357,6 +357,7 @@ bool process_pool_file_choices() {
       return false;
     }
     forget_selection();
+    set_mate_attraction_setting_in_interface(static_cast<Attraction_criterion>(get_attraction_criterion()));
     switch_file_screen(0);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
   }
