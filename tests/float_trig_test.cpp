@@ -69,7 +69,9 @@ class FloatTrigTest : public ::testing::Test {
       float_scaled_sines(radians.data(), amplitudes.data(), static_cast<int>(count), results.data());
       int wrong = 0;
       for (size_t i = 0; i < count && wrong < 5; i++) {
-        if (bits(results[i]) != bits(expected[i])) {
+        // Which of two NaNs a product passes on is the compiler's choice, not the library's.
+        const bool both_nan = std::isnan(results[i]) && std::isnan(expected[i]) && std::isnan(amplitudes[i]);
+        if (bits(results[i]) != bits(expected[i]) && !both_nan) {
           wrong++;
           ADD_FAILURE() << "path " << path << ": " << amplitudes[i] << " x sin " << radians[i] << " gave "
                         << results[i] << " for " << expected[i];

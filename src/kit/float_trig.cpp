@@ -15,9 +15,7 @@
 
 // Every function passing these vectors is inlined into its caller, so the
 // calling convention for four-double vectors never applies.
-#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace {
 
