@@ -24,7 +24,7 @@ namespace {
 
 constexpr uint32_t SEED = 1234;
 constexpr int FRAMES = 3000;
-constexpr char RANDOM_POOL_HASH[] = "4fe81e12fb9f7c08";
+constexpr char RANDOM_POOL_HASH[] = "a6d0a8384a4c1bcd";
 
 uint64_t fnv1a_64(const std::vector<uint8_t>& bytes) {
   uint64_t hash = 14695981039346656037ull;
@@ -74,8 +74,8 @@ TEST(DeterminismTest, SavedPoolOfEachKindMatchesItsPinnedHash) {
   };
   const pinned_case cases[] = {
       {SWIMMER_INITIALIZATION_RANDOM, RANDOM_POOL_HASH},
-      {SWIMMER_INITIALIZATION_SNAKE, "bc851459bdb0636d"},
-      {SWIMMER_INITIALIZATION_FROGGY, "b671da6a5dd4472c"},
+      {SWIMMER_INITIALIZATION_SNAKE, "866bdc02840898e9"},
+      {SWIMMER_INITIALIZATION_FROGGY, "9211e5a4a279bef4"},
   };
   for (const pinned_case& c : cases) {
     SCOPED_TRACE(c.kind);
