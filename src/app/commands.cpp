@@ -27,7 +27,6 @@ namespace {
 
 constexpr int NO_BUTTON = -1;
 
-constexpr double START_UP_VIEW_SIZE = 513.0;   // pool units a new pool's view shows
 constexpr double WHOLE_POOL_VIEW_SIZE = 80000.0;  // clamped by the microscope to the whole pool
 
 struct command_state_type {
