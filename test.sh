@@ -19,6 +19,8 @@ configure_and_build() { # folder, cmake options...
 echo "== normal build"
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build && ctest --output-on-failure -j "$jobs")
+echo "== a small sweep through GNU parallel and as a Slurm array on a one-node cluster"
+ensure_packages "${SWEEP_PACKAGES[@]}" && bash tests/sweep/sweep_test.sh build
 echo "== unit tests shuffled and repeated"
 (cd build/test_work && ../unit_tests --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
 

@@ -32,6 +32,11 @@ void reject_leftovers(const CLI::App& command) {
   reject_arguments("unexpected argument: " + word);
 }
 
+void allow_extras_everywhere(CLI::App* command) {
+  command->allow_extras();
+  for (CLI::App* sub : command->get_subcommands({})) allow_extras_everywhere(sub);
+}
+
 }  // namespace
 
 void choose_command(batch_command_type command) { chosen_command = std::move(command); }
@@ -44,13 +49,15 @@ int main(int argc, char** argv) {
   app.allow_extras();
   add_new_and_run_commands(&app);
   add_inspect_command(&app);
-  for (CLI::App* command : app.get_subcommands({})) command->allow_extras();
+  add_sweep_command(&app);
+  allow_extras_everywhere(&app);
   app.footer(FOOTER);  // after the subcommands, which would inherit it
 
   try {
     app.parse(argc, argv);
     reject_leftovers(app);
     if (!chosen_command) reject_arguments("no command given");
+    return chosen_command();  // it may still reject its arguments, after checking them together
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
@@ -61,5 +68,4 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tidemere-batch: %s\nTry 'tidemere-batch --help'.\n", e.what());
     return EXIT_BAD_ARGUMENTS;
   }
-  return chosen_command();
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "sim/swimmers.h"
+
 constexpr int EXIT_DONE = 0;
 constexpr int EXIT_REFUSED = 1;        // a file was refused or could not be written
 constexpr int EXIT_BAD_ARGUMENTS = 2;  // also every CLI::ParseError
@@ -37,6 +39,35 @@ const char* criterion_short_name(int criterion);
 // --name CRITERION, one of the eleven names.
 CLI::Option* add_criterion_option(CLI::App* command, const std::string& name, int* value, const std::string& help);
 
+// A pool run without a window: new (a pool started as the program does) or run (a saved pool continued).
+struct pool_run_options_type {
+  bool continue_saved_pool = false;  // run rather than new
+  SwimmerInitialization kind = SWIMMER_INITIALIZATION_RANDOM;
+  bool has_seed = false;
+  uint32_t seed = 0;
+  uint32_t frames = 0;
+  bool has_stream = false;
+  uint32_t stream = 0;  // draws skipped at start-up beyond the seed's
+  int criterion = 0;    // 0: the pool's own
+  std::string stats_csv;
+  std::string events;
+  std::string bodies_csv;
+  std::string out;
+  std::string in;
+};
+// Runs it, prints the summary and writes the files asked for; returns the exit code.
+int run_pool(const pool_run_options_type& options);
+
+// The living swimbots' mean body: parts, mass (length times thickness, summed) and summed part lengths.
+struct mean_body_type {
+  int living;
+  double parts;
+  double mass;
+  double length;
+};
+mean_body_type measure_mean_body();
+
 // The subcommands.
 void add_new_and_run_commands(CLI::App* app);
 void add_inspect_command(CLI::App* app);
+void add_sweep_command(CLI::App* app);

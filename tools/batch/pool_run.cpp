@@ -20,24 +20,13 @@
 
 namespace {
 
-struct pool_run_options_type {
-  bool continue_saved_pool = false;  // run rather than new
-  SwimmerInitialization kind = SWIMMER_INITIALIZATION_RANDOM;
-  bool has_seed = false;
-  uint32_t seed = 0;
-  uint32_t frames = 0;
-  int criterion = 0;  // 0: the pool's own
-  std::string stats_csv;
-  std::string events;
-  std::string out;
-  std::string in;
-};
 
 pool_run_options_type new_options;
 pool_run_options_type run_options;
 
 // Large: static rather than on the stack.
 statistics_type statistics_copy;
+swimmer_type body_record;
 
 const char SEED_FOOTER[] =
     "--seed S stands for the clock reading that seeds the random stream at start-up.\n"
@@ -45,6 +34,10 @@ const char SEED_FOOTER[] =
     "the same pool: 1000 to 1009 are one pool, and so are 5, 10005 and 20005. There\n"
     "are 1000 distinct pools of a kind, from the seeds 0, 10, 20, ... 9990. Without\n"
     "--seed the process clock is read, as the program does; the summary prints it.\n"
+    "--stream N is a wider seed of this runner, beyond what the window's start-up\n"
+    "can make: the stream starts N draws on, so every N up to 4294967295 gives its\n"
+    "own pool. N below 1000 is the pool of seed 10 x N; N from 1000 on are pools\n"
+    "the window never starts.\n"
     "Saves are atomic: a failed save leaves the previous file as it was.\n"
     "--events FILE columns: time, event (new-pool, mating, clone, genome, loaded,\n"
     "death), id, parent_1, parent_2, generation, age, energy, parts, color (the\n"
@@ -70,19 +63,30 @@ void write_statistics_row(FILE* csv) {
                static_cast<double>(st.energy_efficiency[c]), static_cast<double>(st.birth_rate[c]));
 }
 
+void write_bodies_header(FILE* csv) { std::fputs("time,swimbots,mean_parts,mean_mass,mean_length\n", csv); }
+
+void write_bodies_row(FILE* csv) {
+  const mean_body_type body = measure_mean_body();
+  std::fprintf(csv, "%" PRIu32 ",%d,%.6g,%.6g,%.6g\n", get_simulation_time(), body.living, body.parts, body.mass,
+               body.length);
+}
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Runs the frames; returns the seconds they took.
-double run_frames(uint32_t frames, FILE* csv, bool record_events) {
+double run_frames(uint32_t frames, FILE* csv, FILE* bodies, bool record_events) {
   const bool show_progress = isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
   double next_progress = 0.25;
   for (uint32_t f = 1; f <= frames; f++) {
     compute();
     if (record_events) record_lineage_events(get_simulation_time());
-    if (csv != nullptr && get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) write_statistics_row(csv);
+    if (get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) {
+      if (csv != nullptr) write_statistics_row(csv);
+      if (bodies != nullptr) write_bodies_row(bodies);
+    }
     if (show_progress && (f & 63u) == 0) {
       const double elapsed = seconds_since(start);
       if (elapsed >= next_progress) {
@@ -96,14 +100,19 @@ double run_frames(uint32_t frames, FILE* csv, bool record_events) {
   return seconds_since(start);
 }
 
-void print_summary(uint32_t seed, uint32_t frames, double seconds) {
+void print_summary(const pool_run_options_type& options, uint32_t seed, double seconds) {
+  const uint32_t frames = options.frames;
   population_census_type census = {};
   get_population_census(&census);
   const double pond = pond_energy_level();
   const double food = static_cast<double>(number_of_food_bits()) * FOOD_BIT_ENERGY;
   const double swimmers = measure_swimmer_energy();
   const double total = pond + food + swimmers;
-  std::printf("seed:               %" PRIu32 "\n", seed);
+  if (options.has_stream) {
+    std::printf("stream:             %" PRIu32 "\n", options.stream);
+  } else {
+    std::printf("seed:               %" PRIu32 "\n", seed);
+  }
   std::printf("frames:             %" PRIu32 "\n", frames);
   std::printf("simulation time:    %" PRIu32 "\n", get_simulation_time());
   std::printf("living swimbots:    %d\n", get_number_of_swimmers());
@@ -133,11 +142,32 @@ bool close_output(FILE* file, const std::string& name) {
   return true;
 }
 
+}  // namespace
+
+mean_body_type measure_mean_body() {
+  mean_body_type body = {};
+  for (int s = 0; s < MAX_SWIMMERS; s++) {
+    if (!get_swimmer_alive(s)) continue;
+    get_swimmer_data(s, &body_record);
+    body.living++;
+    body.parts += body_record.num_parts;
+    body.mass += body_record.mass;
+    body.length += body_record.sum_lengths;
+  }
+  if (body.living > 0) {
+    body.parts /= body.living;
+    body.mass /= body.living;
+    body.length /= body.living;
+  }
+  return body;
+}
+
 int run_pool(const pool_run_options_type& options) {
-  const uint32_t seed = options.has_seed ? options.seed : static_cast<uint32_t>(std::clock());
+  const uint32_t seed =
+      options.has_seed ? options.seed : options.has_stream ? 0 : static_cast<uint32_t>(std::clock());
   const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
   set_frame_tick_source(nullptr);
-  start_up(window, seed, nullptr);
+  start_up(window, seed, nullptr, options.has_stream ? options.stream : 0);
   // A refused pool file leaves no output files behind.
   if (options.continue_saved_pool) {
     bool compatible_version = true;
@@ -149,9 +179,12 @@ int run_pool(const pool_run_options_type& options) {
   }
   FILE* csv = nullptr;
   FILE* events = nullptr;
-  if (!options.stats_csv.empty() && (csv = open_output(options.stats_csv)) == nullptr) return EXIT_REFUSED;
-  if (!options.events.empty() && (events = open_output(options.events)) == nullptr) {
+  FILE* bodies = nullptr;
+  if ((!options.stats_csv.empty() && (csv = open_output(options.stats_csv)) == nullptr) ||
+      (!options.events.empty() && (events = open_output(options.events)) == nullptr) ||
+      (!options.bodies_csv.empty() && (bodies = open_output(options.bodies_csv)) == nullptr)) {
     close_output(csv, options.stats_csv);
+    close_output(events, options.events);
     return EXIT_REFUSED;
   }
   if (events != nullptr) start_lineage(events);
@@ -168,7 +201,8 @@ int run_pool(const pool_run_options_type& options) {
   resize_screen(window);
 
   if (csv != nullptr) write_statistics_header(csv);
-  const double seconds = run_frames(options.frames, csv, events != nullptr);
+  if (bodies != nullptr) write_bodies_header(bodies);
+  const double seconds = run_frames(options.frames, csv, bodies, events != nullptr);
   int result = EXIT_DONE;
   if (events != nullptr) {
     lineage_counts_type counts = {};
@@ -180,8 +214,11 @@ int run_pool(const pool_run_options_type& options) {
       result = EXIT_REFUSED;
     }
   }
-  if (!close_output(csv, options.stats_csv) || !close_output(events, options.events)) result = EXIT_REFUSED;
-  print_summary(seed, options.frames, seconds);
+  // Every file is closed, even after one failed.
+  if (!close_output(csv, options.stats_csv)) result = EXIT_REFUSED;
+  if (!close_output(events, options.events)) result = EXIT_REFUSED;
+  if (!close_output(bodies, options.bodies_csv)) result = EXIT_REFUSED;
+  print_summary(options, seed, seconds);
 
   const std::string& out = !options.out.empty() ? options.out : options.in;
   if (!out.empty()) {
@@ -196,12 +233,19 @@ int run_pool(const pool_run_options_type& options) {
   return result;
 }
 
+namespace {
+
 // The options new and run share.
 void add_common_options(CLI::App* command, pool_run_options_type* options) {
   add_count_option(command, "--frames", &options->frames, nullptr, "0 to 4294967295 frames to run.")->required();
-  add_count_option(command, "--seed", &options->seed, &options->has_seed,
-                   "0 to 4294967295: the start-up clock reading (see below).")
-      ->type_name("S");
+  CLI::Option* seed = add_count_option(command, "--seed", &options->seed, &options->has_seed,
+                                       "0 to 4294967295: the start-up clock reading (see below).")
+                           ->type_name("S");
+  add_count_option(command, "--stream", &options->stream, &options->has_stream,
+                   "0 to 4294967295: start the random stream N draws on, a wider seed than the window's (see below).")
+      ->excludes(seed);
+  add_text_option(command, "--bodies-csv", &options->bodies_csv,
+                  "Writes one CSV row per statistics sample: the living swimbots' mean parts, mass and length.");
   command->footer(SEED_FOOTER);
   add_text_option(command, "--stats-csv", &options->stats_csv,
                   "Writes one CSV row per statistics sample (every 100 frames).");
