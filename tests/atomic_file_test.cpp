@@ -185,12 +185,12 @@ TEST_F(AtomicFileTest, PendingTemporaryFileCanBeRemovedAtOnce) {
   ASSERT_TRUE(begin_atomic_file(&file, at("pool.tdm").c_str()));
   ASSERT_TRUE(write_atomic_file(&file, reinterpret_cast<const uint8_t*>("partial"), 7));
   EXPECT_EQ(entries(folder_).size(), 2u);
-  remove_pending_atomic_file();
+  remove_pending_atomic_files();
   EXPECT_EQ(entries(folder_), std::vector<std::string>{"pool.tdm"});
   abandon_atomic_file(&file);
   // Once a save is done there is nothing pending: the saved file stays.
   ASSERT_TRUE(save(at("pool.tdm"), "new"));
-  remove_pending_atomic_file();
+  remove_pending_atomic_files();
   EXPECT_EQ(read_text(at("pool.tdm")), "new");
 }
 

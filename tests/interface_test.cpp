@@ -55,18 +55,7 @@ class InterfaceTest : public ::testing::Test {
   }
 
   // What the controller does before it opens a screen.
-  static void turn_off_all_interface_screens() {
-    switch_mate_screen(0);
-    switch_view_screen(0);
-    switch_file_screen(0);
-    switch_swimmer_file_screen(0);
-    switch_stats_screen(0);
-    switch_help_screen(0);
-    switch_microscope_screen(0);
-    switch_interface_info_screen(0);
-    switch_message_screen(0);
-    switch_swimbot_screen(0);
-  }
+  static void turn_off_all_interface_screens() { switch_off_all_interface_screens(); }
 
   static id_set enabled_buttons() {
     id_set enabled;
@@ -634,6 +623,7 @@ TEST_F(InterfaceTest, SwimbotReadoutHoldsTheLargestValuesAFileAllows) {
   const readout_case_type cases[] = {
       {{500, 520}, 12.5f, 3, 1, 2, "12.50", "3", "3"},
       {{500, 520}, 1234.5f, 0, 0, 0, "1234.50", "0", "0"},
+      {{500, 520}, 70000.0f, 0, 0, 0, "70000.00", "0", "0"},  // twice the pool's budget, the most a file holds
       {{4000, 520}, huge, most, most, most, "340282346638528859811704183484516925440.00", "2147483647", "4294967294"},
       {{4000, 520}, -huge, least, least, least, "-340282346638528859811704183484516925440.00", "-2147483648",
        "-4294967296"},

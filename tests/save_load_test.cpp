@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -450,6 +451,29 @@ TEST_F(SaveLoadTest, MissingFileIsRefusedWithCompatibleVersion) {
   EXPECT_EQ(time, 1u);
   EXPECT_EQ(running_pool_bytes(), before);
   EXPECT_EQ(debug_lines(), "Oops - I couldn't open the file, '" + name + "'\n");
+}
+
+// Opening a FIFO without a writer for reading would wait forever.
+TEST_F(SaveLoadTest, AnythingButARegularFileIsRefusedWithoutWaiting) {
+  const std::string fifo = file_name("_fifo.tdm");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const bytes_type before = running_pool_bytes();
+  for (const std::string& name : {fifo, std::string(".")}) {
+    SCOPED_TRACE(name);
+    uint32_t time = 1;
+    bool compatible = false;
+    file_report_type report;
+    EXPECT_FALSE(load_pool_file(&time, name.c_str(), &compatible, &report));
+    EXPECT_EQ(report.status, PoolFileCantOpen);
+    EXPECT_NE(std::strstr(report.reason, "not a regular file"), nullptr) << report.reason;
+    auto contents = std::make_unique<pool_file_contents_type>();
+    EXPECT_FALSE(inspect_pool_file(name.c_str(), contents.get(), &report));
+    dna_type dna{};
+    EXPECT_FALSE(load_swimmer_file(&dna, name.c_str()));
+  }
+  EXPECT_EQ(running_pool_bytes(), before);
+  std::remove(fifo.c_str());
 }
 
 // A valid file of 3 swimbots (5, 6 and 4 parts) and 10 food bits, damaged one way per case.

@@ -1,11 +1,13 @@
 // tidemere-batch: runs a pool without a window and without frame pacing,
 // through the same controller start-up and frame as the desktop program, so a
 // seed gives the same pool bit for bit. The subcommands live in tools/batch/.
-// Exit codes: 0 done, 1 a file was refused or could not be written, 2 bad arguments.
+// Exit codes: 0 done, 1 a file was refused or could not be written, 2 bad
+// arguments, 130 and 143 stopped by SIGINT and SIGTERM.
 #include <cstdio>
 #include <utility>
 
 #include "batch/batch.h"
+#include "batch/safe_run.h"
 
 namespace {
 
@@ -16,7 +18,8 @@ const char FOOTER[] =
     "  tidemere-batch new --kind froggies --seed 10 --frames 20000 --out pool.tdm\n"
     "  tidemere-batch run --in pool.tdm --frames 5000 --stats-csv stats.csv\n"
     "'tidemere-batch COMMAND --help' tells more about each command.\n"
-    "Exit codes: 0 done, 1 a file refused or not written, 2 bad arguments.";
+    "Exit codes: 0 done, 1 a file refused or not written (standard output included),\n"
+    "2 bad arguments, 130 and 143 stopped by Ctrl-C (SIGINT) and SIGTERM.";
 
 // Unknown words stay in `remaining` rather than failing the parse inside
 // CLI11, so the message can name them the way people expect.
@@ -57,7 +60,8 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
     reject_leftovers(app);
     if (!chosen_command) reject_arguments("no command given");
-    return chosen_command();  // it may still reject its arguments, after checking them together
+    // A command may still reject its arguments once it checks them together.
+    return finish_standard_output(chosen_command());
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {

@@ -42,16 +42,8 @@ void start(const sheet_type& sheet) {
 
 // Every screen closed, as the controller does before it opens one; only the tabs stay.
 void close_everything() {
-  switch_mate_screen(0);
-  switch_view_screen(0);
-  switch_file_screen(0);
-  switch_swimmer_file_screen(0);
-  switch_stats_screen(0);
-  switch_help_screen(0);
-  switch_message_screen(0);
-  switch_swimbot_screen(0);
+  switch_off_all_interface_screens();
   switch_title(0);
-  switch_microscope_screen(0);
 }
 
 void write(sheet_type* sheet, const char* picture) {

@@ -43,9 +43,23 @@ constexpr int MOST_LINKS = 40;
 // ".<pid>.<n>.tmp" within the longest name a folder entry may have.
 constexpr size_t TEMPORARY_PREFIX_BYTES = NAME_MAX - 40;
 
-// The temporary file of the save in progress, for a signal handler to remove.
-char pending_name[ATOMIC_FILE_MAX_NAME];
-volatile sig_atomic_t pending = 0;
+// The temporary files of the saves in progress (a program may have a few open
+// at once), for a signal handler to remove.
+constexpr int MOST_PENDING = 4;
+char pending_name[MOST_PENDING][ATOMIC_FILE_MAX_NAME];
+volatile sig_atomic_t pending[MOST_PENDING] = {};
+
+int free_pending_slot() {
+  for (int slot = 0; slot < MOST_PENDING; ++slot) {
+    if (!pending[slot]) return slot;
+  }
+  return -1;  // not tracked: only a signal could leave it behind
+}
+
+void clear_pending(atomic_file_type* file) {
+  if (file->pending_slot >= 0) pending[file->pending_slot] = 0;
+  file->pending_slot = -1;
+}
 
 void fail(atomic_file_type* file, const char* step, int error) {
   file->failed = true;
@@ -66,7 +80,7 @@ void remove_temporary(atomic_file_type* file) {
     ::unlink(file->temporary_name);
     file->temporary_name[0] = '\0';
   }
-  pending = 0;
+  clear_pending(file);
 }
 
 // The folder part of a path ("." for a bare name) and the name after it.
@@ -168,6 +182,7 @@ void set_atomic_file_operations(const atomic_file_operations_type* replacement) 
 
 bool begin_atomic_file(atomic_file_type* file, const char* name) {
   file->descriptor = -1;
+  file->pending_slot = -1;
   file->failed = false;
   file->name[0] = '\0';
   file->temporary_name[0] = '\0';
@@ -202,8 +217,11 @@ bool begin_atomic_file(atomic_file_type* file, const char* name) {
       return false;
     }
     // Named before it exists, so a signal can never leave it behind.
-    std::memcpy(pending_name, candidate, sizeof pending_name);
-    pending = 1;
+    file->pending_slot = free_pending_slot();
+    if (file->pending_slot >= 0) {
+      std::memcpy(pending_name[file->pending_slot], candidate, sizeof candidate);
+      pending[file->pending_slot] = 1;
+    }
     const int descriptor = operations->open_file(candidate);
     if (descriptor >= 0) {
       file->descriptor = descriptor;
@@ -222,7 +240,9 @@ bool begin_atomic_file(atomic_file_type* file, const char* name) {
       }
       return true;
     }
-    pending = 0;
+    const int error = errno;
+    clear_pending(file);
+    errno = error;
     if (errno != EEXIST) break;  // a leftover of a crashed save with our id: try another name
   }
   fail(file, "creating the temporary file", errno);
@@ -277,7 +297,7 @@ bool commit_atomic_file(atomic_file_type* file) {
     return false;
   }
   file->temporary_name[0] = '\0';
-  pending = 0;
+  clear_pending(file);
   flush_folder_of(file->name);
   return true;
 }
@@ -305,6 +325,8 @@ bool atomic_file_can_be_written(const char* name, char* reason, size_t reason_si
   return ok;
 }
 
-void remove_pending_atomic_file() {
-  if (pending) ::unlink(pending_name);
+void remove_pending_atomic_files() {
+  for (int slot = 0; slot < MOST_PENDING; ++slot) {
+    if (pending[slot]) ::unlink(pending_name[slot]);
+  }
 }

@@ -32,7 +32,8 @@ const atomic_file_operations_type& default_atomic_file_operations();
 void set_atomic_file_operations(const atomic_file_operations_type* operations);
 
 struct atomic_file_type {
-  int descriptor;  // of the temporary file; -1 when none is open
+  int descriptor;    // of the temporary file; -1 when none is open
+  int pending_slot;  // where a signal handler finds its name; -1 for none
   bool failed;     // a step failed; the reason says which and why
   char name[ATOMIC_FILE_MAX_NAME];  // the target, with symbolic links followed
   char temporary_name[ATOMIC_FILE_MAX_NAME];
@@ -56,8 +57,8 @@ void abandon_atomic_file(atomic_file_type* file);
 bool atomic_file_can_be_written(const char* name, char* reason, size_t reason_size);
 
 // For a signal handler that ends the process at once: removes the temporary
-// file of a save in progress, if any. Async-signal-safe.
-void remove_pending_atomic_file();
+// files of the saves in progress, if any. Async-signal-safe.
+void remove_pending_atomic_files();
 
 // The whole sequence for bytes already in memory.
 bool write_file_atomically(const char* name, const uint8_t* data, size_t size, char* reason, size_t reason_size);

@@ -6,6 +6,10 @@
 // failed save leaves the previous file as it was.
 #include "io/save_load.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -946,13 +950,45 @@ bool load_pool_bytes(uint32_t* time, const uint8_t* bytes, size_t size, const ch
 
 namespace {
 
+// Opens a regular file for reading, or nothing: opening a FIFO without a
+// writer, or a terminal, would wait forever, and neither holds a file. Opened
+// without waiting, then checked, so no name swapped in between can block.
+// *why tells what went wrong when the result is nullptr.
+FILE* open_regular_file(const char* name, const char** why) {
+  *why = "";
+  if (name == nullptr) {
+    *why = std::strerror(ENOENT);
+    return nullptr;
+  }
+  const int descriptor = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    *why = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    *why = "it is not a regular file";
+    return nullptr;
+  }
+  // Reads from a regular file never wait; clear the flag all the same.
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  FILE* file = ::fdopen(descriptor, "rb");
+  if (file == nullptr) {
+    *why = std::strerror(errno);
+    ::close(descriptor);
+  }
+  return file;
+}
+
 // Reads the whole file, up to one byte more than the largest pool file so an
 // over-long file is seen as such. False when it cannot be opened or read.
 bool read_whole_file(const char* name, std::vector<uint8_t>* bytes, size_t limit, file_report_type* report) {
-  FILE* file = name ? std::fopen(name, "rb") : nullptr;
+  const char* why = "";
+  FILE* file = open_regular_file(name, &why);
   if (file == nullptr) {
     report->status = PoolFileCantOpen;
-    std::snprintf(report->reason, sizeof report->reason, "it could not be opened: %s", std::strerror(errno));
+    std::snprintf(report->reason, sizeof report->reason, "it could not be opened: %s", why);
     return false;
   }
   bytes->resize(limit + 1);
@@ -1010,7 +1046,8 @@ bool save_swimmer_file(const dna_type& dna, const char* name) {
 }
 
 bool load_swimmer_file(dna_type* dna, const char* name) {
-  FILE* file = name ? std::fopen(name, "rb") : nullptr;
+  const char* why = "";
+  FILE* file = open_regular_file(name, &why);
   if (file == nullptr) {
     print_line("Oops, I couldn't load the swimmer file, '", name ? name : "", "'");
     return false;

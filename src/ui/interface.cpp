@@ -404,16 +404,7 @@ void set_interface_geometry() {
 void notify_interface_size_change() {
   // Close every screen through its own switch first, so no button of a closed
   // panel stays live and no pending file choice survives.
-  switch_mate_screen(0);
-  switch_view_screen(0);
-  switch_file_screen(0);
-  switch_swimmer_file_screen(0);
-  switch_stats_screen(0);
-  switch_help_screen(0);
-  switch_microscope_screen(0);
-  switch_interface_info_screen(0);
-  switch_message_screen(0);
-  switch_swimbot_screen(0);
+  switch_off_all_interface_screens();
   set_interface_geometry();
 }
 
@@ -607,6 +598,19 @@ void switch_mate_screen(int on) {
 }
 
 void switch_interface_info_screen(int /*on*/) {}
+
+void switch_off_all_interface_screens() {
+  switch_mate_screen(0);
+  switch_view_screen(0);
+  switch_file_screen(0);
+  switch_swimmer_file_screen(0);
+  switch_stats_screen(0);
+  switch_help_screen(0);
+  switch_microscope_screen(0);
+  switch_interface_info_screen(0);
+  switch_message_screen(0);
+  switch_swimbot_screen(0);
+}
 
 bool help_screen_on() { return the_interface.help_screen.on_off_switch != 0; }
 bool swimbot_screen_on() { return the_interface.swimbot_screen.on_off_switch != 0; }

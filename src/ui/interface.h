@@ -29,6 +29,11 @@
 //                  buttons; "OK" applies mate_attraction_setting_from_interface().
 //                  Opening the mate screen reads the pool's criterion itself.
 //   drawing        show_interface() after the swimbots, before the graphs.
+//                  It draws one view level above the current one with x from
+//                  0 to height / width and y from 0 to 1, which the drawing
+//                  library stretches over the whole window; that level keeps
+//                  the rectangle after it returns, so a later pushmatrix (the
+//                  graphs) draws in interface space too.
 //
 // Interface space: x from 0 at the window's left edge to 1 at its right edge,
 // y from 0 at the bottom to 1 at the top, whatever the window's shape.
@@ -232,6 +237,11 @@ void switch_help_screen(int on);
 void switch_view_screen(int on);
 void switch_mate_screen(int on);  // on: the edited criterion starts as the pool's
 void switch_interface_info_screen(int on);  // does nothing
+// Every screen off through its own switch, microscope cluster included, in the
+// order the controller's turn_off_all_interface_screens uses (mate, view,
+// file, swimbot file, stats, help, microscope, info, message, swimbot); that
+// function can simply call this one.
+void switch_off_all_interface_screens();
 
 // Queries.
 bool help_screen_on();

@@ -199,11 +199,9 @@ void display_file_screen() {
     if (s.file_action == FileActionSave) draw_slot_check_mark(BUTTON_SAVE_POOL_SLOT_1 + s.file_number - 1);
     if (s.file_action == FileActionLoad) draw_slot_check_mark(BUTTON_LOAD_POOL_SLOT_1 + s.file_number - 1);
   }
-  if (s.status == FileStatusCantFindFile) {
-    show_status(pool_file_status_text(s.status), POOL_STATUS_X, 0.266f, 0.032f);
-  } else {
-    show_status(pool_file_status_text(s.status), POOL_STATUS_X, 0.282f, 0.032f);
-  }
+  // The one-line notice sits level with "OK", the three-line ones around it.
+  const float first_line_y = s.status == FileStatusCantFindFile ? 0.266f : 0.282f;
+  show_status(pool_file_status_text(s.status), POOL_STATUS_X, first_line_y, 0.032f);
 }
 
 void display_swimmer_file_screen() {

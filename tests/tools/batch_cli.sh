@@ -211,6 +211,77 @@ long=$(printf 'p%.0s' $(seq 1 251)).tdm
 expect_exit 0 new --seed 3 --frames 5 --out "$long"
 expect_exit 0 inspect "$long"
 
+# --- stopping a run -----------------------------------------------------------------
+# start_long_run NAME: a run far too long to end by itself, in the background
+# (pid in $run_pid); returns once its frames are running.
+start_long_run() {
+  "$batch" new --seed 1 --frames 4000000000 --out "$1.tdm" --stats-csv "$1.csv" >"$1.out" 2>"$1.err" &
+  run_pid=$!
+  for _ in $(seq 100); do
+    ls "$1".csv.*.tmp >/dev/null 2>&1 && return
+    sleep 0.05
+  done
+}
+for signal in INT TERM; do
+  start_long_run "stop_$signal"
+  sleep 0.3
+  kill -"$signal" "$run_pid"
+  wait "$run_pid"
+  rc=$?
+  expected=$([ $signal = INT ] && echo 130 || echo 143)
+  [ "$rc" -eq "$expected" ] || fail "SIG$signal: exit $rc, expected $expected"
+  grep -q "stopped by SIG$signal after [0-9]* of 4000000000 frames" "stop_$signal.err" ||
+    fail "SIG$signal: no report of the frames run: $(cat "stop_$signal.err")"
+  ran=$(summary_value frames "stop_$signal.out")
+  expect_exit 0 inspect "stop_$signal.tdm"
+  [ "$(summary_value "simulation time" out.txt)" = "$ran" ] || fail "SIG$signal: saved pool is not at frame $ran"
+  [ "$(tail -n +2 "stop_$signal.csv" | wc -l)" -eq $((ran / 100)) ] || fail "SIG$signal: CSV lacks samples"
+done
+# Two signals at once: the second ends the process at once, mid-run or
+# mid-save, with nothing half-written left behind.
+start_long_run twice
+kill -INT "$run_pid"
+kill -TERM "$run_pid"
+wait "$run_pid"
+rc=$?
+[ "$rc" -eq 130 ] || [ "$rc" -eq 143 ] || fail "a second signal: exit $rc, expected 130 or 143"
+grep -q "^saved" twice.out && fail "a second signal still finished the save"
+if [ -e twice.tdm ]; then "$batch" inspect twice.tdm >/dev/null 2>&1 || fail "a second signal left a broken pool"; fi
+leftovers=$(ls ./*.tmp 2>/dev/null)
+[ -z "$leftovers" ] || fail "temporary files left behind: $leftovers"
+
+# --- outputs and inputs are checked before the first frame -------------------------
+cp a.tdm input.tdm
+expect_exit 2 run --in input.tdm --frames 10 --stats-csv input.tdm
+cmp -s a.tdm input.tdm || fail "--stats-csv overwrote the input pool"
+expect_exit 2 run --in input.tdm --frames 10 --events input.tdm
+cmp -s a.tdm input.tdm || fail "--events overwrote the input pool"
+expect_exit 2 new --frames 10 --out same.out --stats-csv same.out
+expect_exit 2 new --frames 10 --events same.csv --stats-csv same.csv
+ln -s input.tdm input_link.tdm
+expect_exit 2 run --in input_link.tdm --frames 10 --stats-csv input.tdm
+expect_exit 1 new --frames 4000000000 --stats-csv no_such_folder/s.csv
+[ -s out.txt ] && fail "a run whose CSV cannot be written started anyway"
+expect_exit 1 new --frames 4000000000 --out no_such_folder/p.tdm
+[ -s out.txt ] && fail "a run whose pool cannot be saved started anyway"
+expect_exit 0 new --seed 3 --frames 250 --stats-csv fresh.csv
+[ "$(wc -l <fresh.csv)" -eq 3 ] || fail "CSV of a short run"
+mkfifo input_fifo.tdm
+for command in "inspect input_fifo.tdm" "run --in input_fifo.tdm --frames 10"; do
+  # shellcheck disable=SC2086
+  timeout 10 "$batch" $command >out.txt 2>err.txt
+  rc=$?
+  [ "$rc" -eq 1 ] || fail "'$command' on a FIFO exited $rc"
+  grep -q "not a regular file" err.txt || fail "'$command' on a FIFO: $(cat err.txt)"
+done
+if [ -w /dev/full ]; then
+  "$batch" inspect a.tdm >/dev/full 2>err.txt
+  [ $? -eq 1 ] || fail "inspect into a full device did not fail"
+  grep -q "standard output" err.txt || fail "write error on standard output not reported: $(cat err.txt)"
+  "$batch" new --seed 3 --frames 5 >/dev/full 2>err.txt
+  [ $? -eq 1 ] || fail "a summary into a full device did not fail"
+fi
+
 # --- hostile pools: refused before a frame runs, by inspect and run alike -------------
 # patch FILE OFFSET BYTES...: overwrites bytes (octal escapes) in place.
 patch() {

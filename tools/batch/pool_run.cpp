@@ -11,6 +11,7 @@
 
 #include "app/control.h"
 #include "batch/batch.h"
+#include "batch/safe_run.h"
 #include "io/save_load.h"
 #include "observe/lineage.h"
 #include "observe/stats.h"
@@ -38,7 +39,10 @@ const char SEED_FOOTER[] =
     "can make: the stream starts N draws on, so every N up to 4294967295 gives its\n"
     "own pool. N below 1000 is the pool of seed 10 x N; N from 1000 on are pools\n"
     "the window never starts.\n"
-    "Saves are atomic: a failed save leaves the previous file as it was.\n"
+    "Saves are atomic: a failed save leaves the previous file as it was, and the CSV\n"
+    "and events files appear only when the run ends. The first Ctrl-C (or SIGTERM)\n"
+    "stops the run at the next frame and saves what it reached; a second stops at\n"
+    "once, saving nothing.\n"
     "--events FILE columns: time, event (new-pool, mating, clone, genome, loaded,\n"
     "death), id, parent_1, parent_2, generation, age, energy, parts, color (the\n"
     "dominant one), offspring_as_pursuer, offspring_as_pursued. An id is\n"
@@ -75,13 +79,16 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs the frames; returns the seconds they took.
-double run_frames(uint32_t frames, FILE* csv, FILE* bodies, bool record_events) {
+// Runs the frames, or fewer when a stop signal comes; returns the seconds they
+// took and sets *frames_run.
+double run_frames(uint32_t frames, FILE* csv, FILE* bodies, bool record_events, uint32_t* frames_run) {
   const bool show_progress = isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
   double next_progress = 0.25;
-  for (uint32_t f = 1; f <= frames; f++) {
+  *frames_run = 0;
+  for (uint32_t f = 1; f <= frames && stop_signal() == 0; f++) {
     compute();
+    *frames_run = f;
     if (record_events) record_lineage_events(get_simulation_time());
     if (get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) {
       if (csv != nullptr) write_statistics_row(csv);
@@ -96,12 +103,11 @@ double run_frames(uint32_t frames, FILE* csv, FILE* bodies, bool record_events) 
       }
     }
   }
-  if (show_progress && frames >= 64) std::fputs("\r\033[K", stderr);
+  if (show_progress && *frames_run >= 64) std::fputs("\r\033[K", stderr);
   return seconds_since(start);
 }
 
-void print_summary(const pool_run_options_type& options, uint32_t seed, double seconds) {
-  const uint32_t frames = options.frames;
+void print_summary(const pool_run_options_type& options, uint32_t seed, uint32_t frames, double seconds) {
   population_census_type census = {};
   get_population_census(&census);
   const double pond = pond_energy_level();
@@ -125,22 +131,11 @@ void print_summary(const pool_run_options_type& options, uint32_t seed, double s
 }
 
 // Opens an output file for writing; nullptr, with the reason told, when it can't.
-FILE* open_output(const std::string& name) {
-  FILE* file = std::fopen(name.c_str(), "w");
-  if (file == nullptr) std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", name.c_str(), std::strerror(errno));
-  return file;
-}
+// It takes its name only when closed.
+FILE* open_output(const std::string& name) { return open_atomic_output(name); }
 
 // Closes an output file; false, with the reason told, when not all of it was written.
-bool close_output(FILE* file, const std::string& name) {
-  if (file == nullptr) return true;
-  const bool written = std::ferror(file) == 0;
-  if (std::fclose(file) != 0 || !written) {
-    std::fprintf(stderr, "tidemere-batch: couldn't write all of %s\n", name.c_str());
-    return false;
-  }
-  return true;
-}
+bool close_output(FILE* file, const std::string& name) { return close_atomic_output(file, name); }
 
 }  // namespace
 
@@ -163,6 +158,10 @@ mean_body_type measure_mean_body() {
 }
 
 int run_pool(const pool_run_options_type& options) {
+  install_stop_signals();
+  const std::string& out = !options.out.empty() ? options.out : options.in;
+  const int refused = check_outputs(options.in, out, {options.stats_csv, options.events, options.bodies_csv});
+  if (refused != EXIT_DONE) return refused;
   const uint32_t seed =
       options.has_seed ? options.seed : options.has_stream ? 0 : static_cast<uint32_t>(std::clock());
   const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
@@ -202,7 +201,8 @@ int run_pool(const pool_run_options_type& options) {
 
   if (csv != nullptr) write_statistics_header(csv);
   if (bodies != nullptr) write_bodies_header(bodies);
-  const double seconds = run_frames(options.frames, csv, bodies, events != nullptr);
+  uint32_t frames_run = 0;
+  const double seconds = run_frames(options.frames, csv, bodies, events != nullptr, &frames_run);
   int result = EXIT_DONE;
   if (events != nullptr) {
     lineage_counts_type counts = {};
@@ -218,9 +218,12 @@ int run_pool(const pool_run_options_type& options) {
   if (!close_output(csv, options.stats_csv)) result = EXIT_REFUSED;
   if (!close_output(events, options.events)) result = EXIT_REFUSED;
   if (!close_output(bodies, options.bodies_csv)) result = EXIT_REFUSED;
-  print_summary(options, seed, seconds);
+  if (stop_signal() != 0) {
+    std::fprintf(stderr, "tidemere-batch: stopped by %s after %" PRIu32 " of %" PRIu32 " frames\n",
+                 stop_signal_name(stop_signal()), frames_run, options.frames);
+  }
+  print_summary(options, seed, frames_run, seconds);
 
-  const std::string& out = !options.out.empty() ? options.out : options.in;
   if (!out.empty()) {
     file_report_type report = {};
     if (!save_pool(out.c_str(), &report)) {
@@ -230,6 +233,8 @@ int run_pool(const pool_run_options_type& options) {
     std::printf("saved:              %s\n", out.c_str());
   }
   gexit();
+  // A stop asked for ends with the signal's code, whatever was saved.
+  if (stop_signal() != 0) return exit_code_for_stop(stop_signal());
   return result;
 }
 
