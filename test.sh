@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${APP_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${APP_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${GUI_TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
 configure() { # folder, cmake options...
@@ -18,7 +18,9 @@ configure_and_build() { # folder, cmake options...
 
 echo "== normal build"
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd build && ctest --output-on-failure -j "$jobs")
+(cd build && ctest --output-on-failure -j "$jobs" -LE gui)
+echo "== the window driven like a user on a virtual display"
+(cd build && ctest --output-on-failure -L gui)
 echo "== a small sweep through GNU parallel and as a Slurm array on a one-node cluster"
 ensure_packages "${SWEEP_PACKAGES[@]}" && bash tests/sweep/sweep_test.sh build
 echo "== unit tests shuffled and repeated"

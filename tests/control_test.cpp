@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/K_file_io.h"
 #include "app/K_mouse.h"
 #include "io/save_load.h"
+#include "kit/K_file_io.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"

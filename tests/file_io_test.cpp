@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/K_file_io.h"
 #include "kit/K_assert.h"
+#include "kit/K_file_io.h"
 
 namespace {
 

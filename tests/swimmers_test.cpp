@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "io/save_load.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_randomizer.h"
 #include "sim/attraction.h"

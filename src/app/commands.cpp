@@ -3,28 +3,50 @@
 // Invariants:
 // - What a press takes hold of (a swimbot, a food bit, a wall or the view) is
 //   decided once, at the press, and dragged until the release.
+// - A button acts at its release only when the gesture started on it, or
+//   started off every button and the button does no harm (a drag from the
+//   water may end on "Cancel" but not on "Kill").
 // - Panning or zooming by keys, buttons or the wheel lets go of a held swimbot.
+// - Clone, Kill and every follow-up of the selection act only on a living
+//   swimbot; a dead selection is dropped instead.
 #include "app/commands.h"
 
-#include "app/K_file_io.h"
 #include "app/K_mouse.h"
 #include "app/control.h"
 #include "app/host_keys.h"
+#include "kit/K_file_io.h"
+#include "kit/K_graphics_library.h"
 #include "observe/microscope.h"
+#include "sim/attraction.h"
 #include "sim/food.h"
 #include "sim/pond.h"
 #include "sim/swimmers.h"
+#include "ui/interface.h"
 
 namespace {
+
+constexpr int NO_BUTTON = -1;
+
+constexpr double START_UP_VIEW_SIZE = 513.0;   // pool units a new pool's view shows
+constexpr double WHOLE_POOL_VIEW_SIZE = 80000.0;  // clamped by the microscope to the whole pool
 
 struct command_state_type {
   int mouse_x;  // pixels of the last mouse event
   int mouse_y;
   bool grabbing_food;           // the last press on the water took a food bit
   bool grabbing_pond_obstacle;  // the last press on the water took a wall; cleared at release
+  int pressed_button;           // the button the gesture started on, NO_BUTTON for none
 };
 
-command_state_type commands = {};
+command_state_type commands = {0, 0, false, false, NO_BUTTON};
+
+// Buttons whose release replaces the pool, loads, commits a choice or kills:
+// they act only for a gesture that started on them.
+bool destructive(int b) {
+  return b == BUTTON_NEW_RANDOM_POOL || b == BUTTON_NEW_NEIGHBORHOOD_POOL || b == BUTTON_NEW_FROGGY_POOL ||
+         (b >= BUTTON_LOAD_POOL_SLOT_1 && b <= BUTTON_LOAD_POOL_SLOT_1 + NUM_FILE_SLOTS - 1) || b == BUTTON_FILE_OK ||
+         b == BUTTON_SWIMBOT_FILE_OK || b == BUTTON_MATE_OK || b == BUTTON_MESSAGE_OK || b == BUTTON_KILL;
+}
 
 void store_mouse_position(int x, int y) {
   commands.mouse_x = x;
@@ -40,6 +62,89 @@ void zoom_and_let_go(float zoom_amount) {
 void translate_and_let_go(float x, float y) {
   translate_microscope(x, y);
   release_grabbed_swimmer(commands.mouse_x, commands.mouse_y);
+}
+
+// The selected swimbot if it lives; a dead one is no longer selected.
+int living_selected_swimmer() {
+  const int s = get_selected_swimmer();
+  if (s != -1 && !get_swimmer_alive(s)) {
+    select_swimmer(-1);
+    return -1;
+  }
+  return s;
+}
+
+void back_to_microscope() { switch_microscope_screen(1); }
+
+void focus_on_selected_swimmer() {
+  const int s = living_selected_swimmer();
+  if (s != -1) set_microscope_focus(position_of_swimmer(s));
+}
+
+// A ring on the water where swimbot s is on screen.
+void touch_water_at_swimmer(int s) {
+  const vector_2D_type p = position_of_swimmer(s);
+  int screen_x = 0, screen_y = 0;
+  map_world_coordinate_to_screen_coordinate(p.x, p.y, &screen_x, &screen_y);
+  touch_pond_water_from_screen(screen_x, screen_y, false);
+}
+
+void clone_selected_swimmer(bool touch_water) {
+  const int s = living_selected_swimmer();
+  if (s == -1) return;
+  clone_swimmer(s);
+  if (touch_water) touch_water_at_swimmer(s);
+}
+
+void kill_selected_swimmer(bool touch_water) {
+  const int s = living_selected_swimmer();
+  if (s == -1) return;
+  kill_swimmer(s);
+  if (touch_water) touch_water_at_swimmer(s);
+}
+
+// Nothing is replaced unless the running pool is safe in the backup first.
+void start_new_pool_from_interface(SwimmerInitialization scheme) {
+  if (!back_up_running_pool()) {
+    set_interface_pool_file_status(FileStatusCantSave);
+    return;
+  }
+  forget_selection();
+  start_new_pool(scheme);
+  switch_file_screen(0);
+  back_to_microscope();
+}
+
+// The view screen's tracking choices: the view closes and the microscope follows the style.
+void track(MicroscopeAutotrackingStyle style, bool tell_when_missing) {
+  set_global_view_of_microscope(0);
+  switch_view_screen(0);
+  const int found = set_microscope_autotracking_style(style);
+  back_to_microscope();
+  if (tell_when_missing && !found) switch_message_screen(1);
+}
+
+void open_swimbot_screen() {
+  turn_off_all_interface_screens();
+  back_to_microscope();
+  switch_swimbot_screen(1);
+  const int s = living_selected_swimmer();
+  if (s != -1) {
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
+    set_microscope_focus(position_of_swimmer(s));
+    restart_swimbot_trail(s);
+  }
+}
+
+void open_mate_screen() {
+  turn_off_all_interface_screens();
+  switch_mate_screen(1);
+}
+
+void open_help_screen() {
+  turn_off_all_interface_screens();
+  switch_title(0);
+  switch_help_screen(1);
 }
 
 // A press on the pool: the first of a swimbot, a food bit and a wall under
@@ -80,9 +185,170 @@ void release_on_pool() {
   move_all_overalapping_food_bits_from_obstacles();
 }
 
+bool inside_panel() { return mouse_cursor_inside_of_interface_panel(commands.mouse_x, commands.mouse_y) != 0; }
+
+void press_button(int b) {
+  if (b >= BUTTON_SAVE_POOL_SLOT_1 && b <= BUTTON_SAVE_POOL_SLOT_1 + NUM_FILE_SLOTS - 1) {
+    set_interface_file_IO_action(FileActionSave, b - BUTTON_SAVE_POOL_SLOT_1 + 1);
+  } else if (b >= BUTTON_LOAD_POOL_SLOT_1 && b <= BUTTON_LOAD_POOL_SLOT_1 + NUM_FILE_SLOTS - 1) {
+    set_interface_file_IO_action(FileActionLoad, b - BUTTON_LOAD_POOL_SLOT_1 + 1);
+  } else if (b >= BUTTON_SWIMBOT_FILE_SLOT_1 && b <= BUTTON_SWIMBOT_FILE_SLOT_1 + NUM_FILE_SLOTS - 1) {
+    const FileAction action = interface_swimmer_file_mode() == 0 ? FileActionSave : FileActionLoad;
+    set_interface_swimmer_file_IO_action(action, b - BUTTON_SWIMBOT_FILE_SLOT_1 + 1);
+  } else if (criterion_of_button(b) != -1) {
+    set_mate_attraction_setting_in_interface(static_cast<Attraction_criterion>(criterion_of_button(b)));
+  }
+}
+
+void hold_button(int b) {
+  switch (b) {
+    case BUTTON_MICROSCOPE_LEFT: translate_and_let_go(-1.0f, 0.0f); break;
+    case BUTTON_MICROSCOPE_RIGHT: translate_and_let_go(1.0f, 0.0f); break;
+    case BUTTON_MICROSCOPE_UP: translate_and_let_go(0.0f, 1.0f); break;
+    case BUTTON_MICROSCOPE_DOWN: translate_and_let_go(0.0f, -1.0f); break;
+    case BUTTON_MICROSCOPE_IN: zoom_and_let_go(-1.0f); break;
+    case BUTTON_MICROSCOPE_OUT: zoom_and_let_go(1.0f); break;
+    default: break;
+  }
+}
+
+void release_button(int b) {
+  switch (b) {
+    case BUTTON_VIEW:
+      turn_off_all_interface_screens();
+      switch_view_screen(1);
+      break;
+    case BUTTON_VIEW_SELECTED_SWIMBOT:
+      set_global_view_of_microscope(0);
+      set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
+      focus_on_selected_swimmer();
+      switch_view_screen(0);
+      back_to_microscope();
+      break;
+    case BUTTON_AUTOTRACKING:
+      set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+      set_global_view_of_microscope(0);
+      switch_view_screen(0);
+      back_to_microscope();
+      break;
+    case BUTTON_VIEW_WHOLE_POOL:
+      set_global_view_of_microscope(0);
+      set_microscope_size(WHOLE_POOL_VIEW_SIZE);
+      set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+      switch_view_screen(0);
+      back_to_microscope();
+      break;
+    case BUTTON_GLOBAL_VIEW:
+      set_global_view_of_microscope(1);
+      set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+      switch_view_screen(0);
+      back_to_microscope();
+      break;
+    case BUTTON_VIEW_CANCEL:
+      switch_view_screen(0);
+      back_to_microscope();
+      break;
+    case BUTTON_GRAPH_TAB:
+      turn_off_all_interface_screens();
+      switch_stats_screen(1);
+      break;
+    case BUTTON_STATS_CANCEL:
+      switch_stats_screen(0);
+      back_to_microscope();
+      break;
+    case BUTTON_MOST_EFFICIENT: track(MicroscopeAutotrackingStyleMostEfficient, false); break;
+    case BUTTON_MOST_PROLIFIC: track(MicroscopeAutotrackingStyleBestLover, false); break;
+    case BUTTON_BIGGEST_EATER: track(MicroscopeAutotrackingStyleMostHungry, false); break;
+    case BUTTON_MUTUAL_LOVE: track(MicroscopeAutotrackingStyleMutualLove, true); break;
+    case BUTTON_COMPETITION_FOR_FOOD: track(MicroscopeAutotrackingStyleResources, true); break;
+    case BUTTON_POOL_TAB:
+      turn_off_all_interface_screens();
+      switch_file_screen(1);
+      break;
+    case BUTTON_NEW_RANDOM_POOL: start_new_pool_from_interface(SWIMMER_INITIALIZATION_RANDOM); break;
+    case BUTTON_NEW_NEIGHBORHOOD_POOL: start_new_pool_from_interface(SWIMMER_INITIALIZATION_SNAKE); break;
+    case BUTTON_NEW_FROGGY_POOL: start_new_pool_from_interface(SWIMMER_INITIALIZATION_FROGGY); break;
+    case BUTTON_FILE_CANCEL:
+      switch_file_screen(0);
+      back_to_microscope();
+      break;
+    case BUTTON_FILE_OK:
+      if (process_pool_file_choices()) back_to_microscope();
+      break;
+    case BUTTON_SWIMBOT_FILE_CANCEL:
+      switch_swimmer_file_screen(0);
+      back_to_microscope();
+      break;
+    case BUTTON_SWIMBOT_FILE_OK:
+      if (process_swimmer_file_choices()) {
+        back_to_microscope();
+        set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
+        focus_on_selected_swimmer();
+      }
+      break;
+    case BUTTON_LOVE_TAB: open_mate_screen(); break;
+    case BUTTON_MATE_OK:
+      set_attraction_criterion(mate_attraction_setting_from_interface());
+      switch_mate_screen(0);
+      back_to_microscope();
+      break;
+    case BUTTON_MATE_CANCEL:
+      switch_mate_screen(0);
+      back_to_microscope();
+      break;
+    case BUTTON_INFO_TAB:
+      turn_off_all_interface_screens();
+      switch_help_screen(1);
+      break;
+    case BUTTON_VIEW_INTRO:
+      switch_help_screen(0);
+      switch_title(1);
+      back_to_microscope();
+      break;
+    case BUTTON_HELP_CANCEL:
+      switch_help_screen(0);
+      back_to_microscope();
+      break;
+    case BUTTON_PREVIOUS_PAGE: rewind_help_screen(); break;
+    case BUTTON_NEXT_PAGE: forward_help_screen(); break;
+    case BUTTON_MESSAGE_OK: switch_message_screen(0); break;
+    case BUTTON_SWIMBOT_TAB: open_swimbot_screen(); break;
+    case BUTTON_SWIMBOT_CANCEL:
+      switch_swimbot_screen(0);
+      back_to_microscope();
+      break;
+    case BUTTON_CLONE: clone_selected_swimmer(true); break;
+    case BUTTON_KILL: kill_selected_swimmer(true); break;
+    case BUTTON_LOAD_NEW_SWIMBOT:
+      turn_off_all_interface_screens();
+      switch_swimmer_file_screen(1);
+      set_swimmer_file_mode_to_load();
+      break;
+    case BUTTON_SAVE_TO_FILE:
+      turn_off_all_interface_screens();
+      switch_swimmer_file_screen(1);
+      set_swimmer_file_mode_to_save();
+      break;
+    default:
+      break;  // the arrows, the file slots and the criteria act on press or while held
+  }
+}
+
 }  // namespace
 
-void initialize_commands() { commands = {}; }
+void initialize_commands() { commands = {0, 0, false, false, NO_BUTTON}; }
+
+void turn_off_all_interface_screens() {
+  switch_mate_screen(0);
+  switch_view_screen(0);
+  switch_file_screen(0);
+  switch_swimmer_file_screen(0);
+  switch_stats_screen(0);
+  switch_help_screen(0);
+  switch_microscope_screen(0);
+  switch_message_screen(0);
+  switch_swimbot_screen(0);
+}
 
 void move_mouse(int x, int y) {
   store_mouse_position(x, y);
@@ -104,16 +370,33 @@ void release_mouse_button(int left_or_right_button, int x, int y) {
 }
 
 void compute_mouse_triggered_events() {
-  switch (K_get_mouse_button_status()) {
+  const int status = K_get_mouse_button_status();
+  const int b = compute_button_states(commands.mouse_x, commands.mouse_y, status);
+  switch (status) {
     case K_MOUSE_PRESSED:
-      press_on_pool();
+      switch_title(0);
+      commands.pressed_button = b;
+      if (b == NO_BUTTON) {
+        if (!inside_panel()) press_on_pool();
+      } else {
+        press_button(b);
+      }
       break;
     case K_MOUSE_HELD:
-      drag_on_pool();
+      if (b >= BUTTON_MICROSCOPE_LEFT && b <= BUTTON_MICROSCOPE_OUT) {
+        hold_button(b);
+      } else if (!inside_panel()) {
+        drag_on_pool();
+      }
       break;
-    case K_MOUSE_RELEASED:
+    case K_MOUSE_RELEASED: {
       release_on_pool();
+      const int pressed = commands.pressed_button;
+      commands.pressed_button = NO_BUTTON;
+      if (b == NO_BUTTON) break;
+      if (b == pressed || (pressed == NO_BUTTON && !destructive(b))) release_button(b);
       break;
+    }
     default:
       break;
   }
@@ -124,6 +407,10 @@ void press_key(uint16_t k) {
   K_print_text(" key pressed");
   K_new_line();
   switch (k) {
+    case VK_F1:
+    case 'I':
+      open_help_screen();
+      break;
     case VK_NUMPAD_PLUS:
     case VK_PLUS_EQUALS:
       zoom_and_let_go(-1.0f);
@@ -132,8 +419,28 @@ void press_key(uint16_t k) {
     case VK_MINUS:
       zoom_and_let_go(1.0f);
       break;
-    default:
+    case 'P':
+      turn_off_all_interface_screens();
+      switch_file_screen(1);
       break;
+    case 'L': open_mate_screen(); break;
+    case 'C': clone_selected_swimmer(false); break;
+    case 'S': open_swimbot_screen(); break;
+    case 'K':
+      kill_selected_swimmer(false);
+      select_swimmer(-1);
+      break;
+    case VK_PAGE_UP:
+      if (help_screen_on()) rewind_help_screen();
+      break;
+    case VK_PAGE_DOWN:
+      if (help_screen_on()) forward_help_screen();
+      break;
+    case VK_ESCAPE:
+      turn_off_all_interface_screens();
+      break;
+    default:
+      break;  // every other key is only written down
   }
 }
 

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// Closes every panel, the microscope cluster included.
+void turn_off_all_interface_screens();
+
 // Forgets the last mouse position and what a press took hold of (start-up).
 void initialize_commands();
 

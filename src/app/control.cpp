@@ -13,17 +13,20 @@
 #include "app/control.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
-#include "app/K_file_io.h"
-#include "app/commands.h"
 #include "app/K_mouse.h"
+#include "app/commands.h"
 #include "kit/K_assert.h"
+#include "kit/K_file_io.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"
+#include "ui/interface.h"
 #include "sim/food.h"
 #include "sim/pond.h"
 
@@ -55,6 +58,7 @@ K_millisecond_tick_type tick_source = monotonic_milliseconds;
 K_frame_wait_type frame_wait = sleep_milliseconds;
 
 statistics_type blank_statistics = {};  // too large for the stack
+swimmer_type selected_swimmer_copy = {};  // handed to the interface each frame
 
 void reset_swimbot_trail() {
   swimbot_trail_type& trail = controller.swimbot_trail;
@@ -87,6 +91,38 @@ bool set_aside_refused_recent_pool() {
   K_print_text("'");
   K_new_line();
   return !error;
+}
+
+// With the swimbot screen open: the panel gets the selected swimbot's record,
+// its trail grows, and a selection that has died is dropped and the screen
+// closes.
+void follow_up_selected_swimmer() {
+  if (!swimbot_screen_on()) return;
+  const int s = controller.selected_swimmer;
+  swimmer_type& record = selected_swimmer_copy;
+  if (s != -1) get_swimmer_data(s, &record);
+  if (s != -1 && !record.alive) {
+    controller.selected_swimmer = -1;
+    set_selected_swimmer(-1);
+    switch_swimbot_screen(0);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+  } else if (s != -1) {
+    advance_swimbot_trail();
+  }
+  setSwimmerInfoForInterface(controller.selected_swimmer, record);
+}
+
+// The slot's file name: "<prefix><slot><suffix>", slot 1 to 4.
+void slot_file_name(char (&name)[FILE_NAME_BYTES], const char* prefix, int slot, const char* suffix) {
+  std::snprintf(name, sizeof name, "%s%d%s", prefix, slot, suffix);
+}
+
+FileStatus status_of_refused_pool_file(PoolFileStatus status) {
+  switch (status) {
+    case PoolFileWrongVersion: return FileStatusWrongVersion;
+    case PoolFileRefused: return FileStatusDamagedFile;
+    default: return FileStatusCantFindFile;
+  }
 }
 
 void step_swimmers_and_count_census() {
@@ -123,12 +159,12 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   K_discard_random_draws(further_draws);
   controller.selected_swimmer = -1;
   ginit(window);
-  // The interface starts here once it exists.
+  initialize_interface();
   initialize_pond();
   initialize_swimmer_pond_world();
   initialize_food_pond_world();
   initialize_microscope();
-  // The title is switched on here once the interface exists.
+  switch_title(1);
   set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
   aim_microscope_at_dense_area_of_swimmers(START_UP_VIEW_SIZE);
   K_initialize_mouse();
@@ -142,6 +178,11 @@ bool restore_recent_pool(bool* compatible_version, bool* set_aside) {
   bool moved = false;
   if (!restored) {
     moved = set_aside_refused_recent_pool();
+    if (moved) {
+      // Opening the screen clears its status, so the notice follows it.
+      switch_file_screen(1);
+      set_interface_pool_file_status(FileStatusWrongVersion);  // "I cannot load that file", damaged or not
+    }
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
     initialize_food();
   }
@@ -166,7 +207,6 @@ void start_new_pool(SwimmerInitialization scheme) {
   initialize_all_swimmers(scheme);
   initialize_food();
   initialize_statistics(controller.Time);
-  // The file screen closes and the microscope screen opens here once the interface exists.
   set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
   if (scheme == SWIMMER_INITIALIZATION_FROGGY) {
     aim_microscope_at_best_mate_pursuer(START_UP_VIEW_SIZE);
@@ -199,20 +239,26 @@ void initialize(const K_window_type& window) {
   start_up(window, static_cast<uint32_t>(std::clock()), DEBUG_FILE_NAME);
   bool compatible_version = true;
   restore_recent_pool(&compatible_version);
+  K_print_text("Starting at time ");
+  K_print_int(static_cast<int>(controller.Time));
+  K_print_text(" with ");
+  K_print_int(get_number_of_swimmers());
+  K_print_text(" swimbots");
+  K_new_line();
 }
 
 void resize_screen(const K_window_type& window) {
   K_set_up_back_buffer(window);
   resize_viewport(window);
   adjust_microscope_to_resize();
-  // The interface is told of the new size here once it exists.
+  notify_interface_size_change();
 }
 
 void compute() {
   controller.Time += 1;
   K_compute_mouse();
   compute_mouse_triggered_events();
-  // The interface animations run here once they exist.
+  compute_interface();
   compute_pond();
   compute_microscope();
   step_swimmers_and_count_census();
@@ -221,14 +267,16 @@ void compute() {
   if (microscope_autotracking_style() == MicroscopeAutotrackingStyleSelected) {
     set_selected_swimmer(controller.selected_swimmer);
   }
-  // The swimbot screen's follow-up of the selected swimbot runs here once the interface exists.
+  follow_up_selected_swimmer();
   keepFrameDurationBelowLimit();
 }
 
 void show_graphics(const K_window_type& window) {
   color(WATER_COLOR);
   clear();
-  // The pool, the food, the annotations, the swimbots, the interface and the graphs are drawn here once their drawing exists.
+  // The pool, the food, the annotations, the swimbots are drawn here once their drawing exists.
+  show_interface();
+  // The graphs are drawn here once their drawing exists.
   swapbuffers(window);
 }
 
@@ -283,3 +331,75 @@ void advance_swimbot_trail() {
 }
 
 void get_population_census(population_census_type* census) { *census = controller.census; }
+
+bool process_pool_file_choices() {
+  int file_number = -1;
+  const FileAction action = interface_file_IO_action(&file_number);
+  if (file_number < 1 || file_number > NUM_FILE_SLOTS) {
+    set_interface_pool_file_status(FileStatusNothingChosen);
+    return false;
+  }
+  char name[FILE_NAME_BYTES];
+  slot_file_name(name, "pool_", file_number, ".tdm");
+  if (action == FileActionSave) {
+    if (!save_pool(name, nullptr)) {
+      set_interface_pool_file_status(FileStatusCantSave);
+      return false;
+    }
+    switch_file_screen(0);
+  } else if (action == FileActionLoad) {
+    // The running pool is kept in the backup only when the file would replace it.
+    auto contents = std::make_unique<pool_file_contents_type>();
+    file_report_type report = {};
+    bool compatible_version = true;
+    if (!inspect_pool_file(name, contents.get(), &report) || !back_up_running_pool() ||
+        !restore_pool(name, &compatible_version, &report)) {
+      set_interface_pool_file_status(report.status == PoolFileOK ? FileStatusCantSave
+                                                                  : status_of_refused_pool_file(report.status));
+      return false;
+    }
+    forget_selection();
+    switch_file_screen(0);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+  }
+  return true;
+}
+
+bool process_swimmer_file_choices() {
+  int file_number = -1;
+  const FileAction action = interface_swimmer_file_IO_action(&file_number);
+  if (file_number < 1 || file_number > NUM_FILE_SLOTS) {
+    set_interface_swimmer_file_status(FileStatusNothingChosen);
+    return false;
+  }
+  char name[FILE_NAME_BYTES];
+  slot_file_name(name, "swimbot_", file_number, ".dna");
+  if (action == FileActionSave) {
+    const int s = controller.selected_swimmer;
+    if (s == -1 || !get_swimmer_alive(s)) {
+      select_swimmer(-1);
+      return false;
+    }
+    if (!save_swimmer(s, name)) {
+      set_interface_swimmer_file_status(FileStatusCantSave);
+      return false;
+    }
+    switch_swimmer_file_screen(0);
+  } else if (action == FileActionLoad) {
+    int new_swimmer = -1;
+    if (!load_swimmer(&new_swimmer, name, get_microscope_center())) {
+      set_interface_swimmer_file_status(FileStatusCantFindFile);
+      return false;
+    }
+    K_print_text("new selected swimmer = ");
+    K_print_int(new_swimmer);
+    K_new_line();
+    select_swimmer(new_swimmer);
+    restart_swimbot_trail(new_swimmer);
+    set_interface_swimmer_file_status(FileStatusOK);
+    switch_swimmer_file_screen(0);
+    switch_microscope_screen(1);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+  }
+  return true;
+}

@@ -104,3 +104,11 @@ void get_swimbot_trail(swimbot_trail_type* trail);
 void restart_swimbot_trail(int s);    // no nodes, every node at swimbot s's position
 void advance_swimbot_trail();         // every 10th frame: a node at the selected swimbot's position
 void get_population_census(population_census_type* census);
+
+// The file screens' "OK": carry out the choice made on the pool file screen or
+// the swimbot file screen. True when it was carried out (the screen has then
+// closed); false when no slot was chosen or the file could not be saved or
+// loaded, and the screen stays open with the outcome. Before a loaded pool
+// replaces the running one, the running one is kept in the backup file.
+bool process_pool_file_choices();
+bool process_swimmer_file_choices();

@@ -18,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/K_file_io.h"
 #include "io/atomic_file.h"
 #include "kit/K_assert.h"
+#include "kit/K_file_io.h"
 #include "kit/K_vector_tools.h"
 #include "sim/attraction.h"
 #include "sim/embryology.h"
@@ -1063,4 +1063,18 @@ bool load_swimmer_file(dna_type* dna, const char* name) {
   }
   *dna = read;
   return true;
+}
+
+bool save_swimmer(int index, const char* name) {
+  swimmer_type swimmer;
+  get_swimmer_data(index, &swimmer);
+  return save_swimmer_file(swimmer.dna, name);
+}
+
+bool load_swimmer(int* new_s, const char* name, vector_2D_type position) {
+  *new_s = reincarnate_dead_swimmer();
+  if (*new_s == -1) return false;
+  dna_type dna;
+  if (!load_swimmer_file(&dna, name)) return false;
+  return a_swimmer_is_born_from_genome(new_s, dna, position);
 }

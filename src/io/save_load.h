@@ -91,6 +91,12 @@ bool inspect_pool_file(const char* name, pool_file_contents_type* contents, file
 // unchanged then.
 bool save_swimmer_file(const dna_type& dna, const char* name);
 bool load_swimmer_file(dna_type* dna, const char* name);
+// Writes the genome of swimbot `index` to the named file; true when it was written.
+bool save_swimmer(int index, const char* name);
+// A swimbot born full-grown at `position` from the named genome file, as
+// a_swimmer_is_born_from_genome makes one; false, with nothing changed, when
+// no slot is free (new_s -1) or the file cannot be read.
+bool load_swimmer(int* new_s, const char* name, vector_2D_type position);
 
 // The format itself, for tests, tools and the fuzzer.
 // Copies the running pool's records (living swimbots in slot order).

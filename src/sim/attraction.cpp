@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "kit/K_assert.h"
-#include "sim/embryology.h"
 
 namespace {
 

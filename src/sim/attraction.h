@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "kit/K_vector_tools.h"
-#include "sim/swimmers.h"
+#include "sim/swimmer_record.h"
 
 enum Attraction_criterion : int32_t {
   NO_ATTRACTION = 0,

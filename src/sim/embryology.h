@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sim/swimmers.h"
+#include "sim/swimmer_record.h"
 
 enum Phenotype_scheme : int32_t {
   PHENOTYPE_SCHEME_NULL = -1,
@@ -48,8 +48,6 @@ enum Category_gene_offset : int32_t {
 // Index of the gene at `offset` of the block of part colour `color` (0 to 5).
 constexpr int category_gene(int color, int offset) { return FIRST_CATEGORY_GENE + GENES_PER_CATEGORY * color + offset; }
 
-constexpr int MIN_IDEAL_SEXY_PARTS = 1;
-constexpr int MAX_IDEAL_SEXY_PARTS = 3;
 constexpr double MIN_SWIMMER_FREQUENCY = 0.02;  // radians per unit of muscle clock
 constexpr double MAX_SWIMMER_FREQUENCY = 0.3;
 constexpr double MIN_MUSCLE_AMP = -90.0;  // degrees

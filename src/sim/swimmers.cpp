@@ -14,7 +14,6 @@
 
 #include <cmath>
 
-#include "io/save_load.h"
 #include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_math_tools.h"
@@ -467,15 +466,6 @@ bool a_swimmer_is_born_from_genome(int* new_s, const dna_type& dna, vector_2D_ty
   return true;
 }
 
-bool save_swimmer(int index, const char* name) { return save_swimmer_file(swimmer_at(index).dna, name); }
-
-bool load_swimmer(int* new_s, const char* name, vector_2D_type position) {
-  *new_s = reincarnate_dead_swimmer();
-  if (*new_s == -1) return false;
-  dna_type dna;
-  if (!load_swimmer_file(&dna, name)) return false;
-  return a_swimmer_is_born_from_genome(new_s, dna, position);
-}
 
 // ---------------------------------------------------------------------------
 // The mouse.

@@ -367,14 +367,11 @@ bool map_cursor(int x, int y, float* mapped_x, float* mapped_y) {
 }  // namespace
 
 void initialize_interface() {
-  the_interface = {};
+  the_interface = {};  // every screen off, no title
   the_interface.file_screen.file_action = FileActionNull;
   the_interface.file_screen.file_number = -1;
   the_interface.file_screen.status = FileStatusNull;
-  the_interface.help_screen.on_off_switch = 0;
   the_interface.help_screen.page = 1;
-  the_interface.view_screen.on_off_switch = 0;
-  the_interface.message_screen.on_off_switch = 0;
   K_initialize_buttons();
   K_set_number_of_buttons(NUM_INTERFACE_BUTTONS);
   set_interface_geometry();

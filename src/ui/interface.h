@@ -26,8 +26,12 @@
 //                  set_interface_pool_file_status / set_interface_swimmer_file_status
 //                  AFTER switching the screen on (switching clears the status).
 //   criterion      set_mate_attraction_setting_in_interface(a) for the criterion
-//                  buttons; "OK" applies mate_attraction_setting_from_interface().
-//                  Opening the mate screen reads the pool's criterion itself.
+//                  buttons (criterion_of_button(b) gives a); "OK" applies
+//                  mate_attraction_setting_from_interface(). Opening the mate
+//                  screen reads the pool's criterion itself; after a pool is
+//                  loaded or a new one started, pass get_attraction_criterion()
+//                  to set_mate_attraction_setting_in_interface so a mate panel
+//                  that is open follows the criterion now in force.
 //   drawing        show_interface() after the swimbots, before the graphs.
 //                  It draws one view level above the current one with x from
 //                  0 to height / width and y from 0 to 1, which the drawing

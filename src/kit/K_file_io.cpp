@@ -1,6 +1,6 @@
 // One buffered handle, open from start-up to shut-down. Texts go through
 // fputs, so a '%' in a swimbot file name is written like any other character.
-#include "app/K_file_io.h"
+#include "kit/K_file_io.h"
 
 #include <cstdio>
 

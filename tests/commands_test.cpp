@@ -1,0 +1,536 @@
+// The mouse and keyboard commands as a user meets them: clicks on buttons and
+// on the pool, drags that end elsewhere, held buttons, every key of the key
+// table, the file screens' "OK", and the selection's follow-up.
+#include "app/commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/control.h"
+#include "app/host_keys.h"
+#include "io/save_load.h"
+#include "kit/K_buttons.h"
+#include "kit/K_file_io.h"
+#include "observe/microscope.h"
+#include "sim/attraction.h"
+#include "sim/food.h"
+#include "sim/pond.h"
+#include "sim/swimmers.h"
+#include "ui/interface.h"
+
+namespace {
+
+const K_window_type WINDOW = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
+
+struct pixel_type {
+  int x, y;
+};
+
+// The window pixel at the centre of a button.
+pixel_type center_of(int b) {
+  const vector_2D_type c = K_button_center(static_cast<uint16_t>(b));
+  return {static_cast<int>(c.x * static_cast<float>(WINDOW.width)),
+          static_cast<int>((1.0f - c.y) * static_cast<float>(WINDOW.height))};
+}
+
+void press_at(pixel_type p) { press_mouse_button(0, p.x, p.y); }
+void release_at(pixel_type p) {
+  move_mouse(p.x, p.y);
+  release_mouse_button(0, p.x, p.y);
+}
+void click(int b) {
+  press_at(center_of(b));
+  release_at(center_of(b));
+}
+void frames(int n) {
+  for (int i = 0; i < n; i++) compute();
+}
+// A panel's buttons work once its opening animation is over.
+void let_panels_open() { frames(7); }
+
+std::string read_text(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> pool_bytes() {  // the whole pool as its file would hold it
+  auto contents = std::make_unique<pool_file_contents_type>();
+  gather_pool_contents(get_simulation_time(), contents.get());
+  std::vector<uint8_t> bytes(pool_file_size(contents->num_swimmers, contents->num_food_bits));
+  encode_pool_file(*contents, bytes.data());
+  return bytes;
+}
+
+interface_type& the_interface() {
+  static interface_type record;
+  get_interface(&record);
+  return record;
+}
+
+microscope_type microscope() {
+  microscope_type record;
+  get_microscope_data_for_saving_file(&record);
+  return record;
+}
+
+bool near_food(float x, float y) {
+  for (int f = 0; f < number_of_food_bits(); f++) {
+    const vector_2D_type p = food_bit_position(f);
+    if ((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) < 30.0f * 30.0f) return true;
+  }
+  return false;
+}
+
+bool near_wall(float x, float y) {
+  pond_obstacle_type walls[2];
+  get_pond_obstacle_1(&walls[0]);
+  get_pond_obstacle_2(&walls[1]);
+  for (const pond_obstacle_type& w : walls) {
+    if (x > w.left - 30 && x < w.right + 30 && y > w.bottom - 30 && y < w.top + 30) return true;
+  }
+  return false;
+}
+
+// A window pixel over open water: no swimbot, food bit or wall within reach,
+// and no button or open panel.
+pixel_type open_water() {
+  for (int y = 100; y < 400; y += 7) {
+    for (int x = 100; x < 400; x += 7) {
+      float wx = 0, wy = 0;
+      map_screen_coordinate_to_world_coordinate(x, y, &wx, &wy);
+      if (grab_swimmer_at_pond_location({wx, wy}) == -1 && !near_food(wx, wy) && !near_wall(wx, wy) &&
+          compute_button_states(x, y, 0) == -1 && !mouse_cursor_inside_of_interface_panel(x, y)) {
+        return {x, y};
+      }
+    }
+  }
+  ADD_FAILURE() << "no open water in view";
+  return {250, 250};
+}
+
+// The window pixel where swimbot s is.
+pixel_type pixel_of_swimmer(int s) {
+  const vector_2D_type p = position_of_swimmer(s);
+  int x = 0, y = 0;
+  map_world_coordinate_to_screen_coordinate(p.x, p.y, &x, &y);
+  return {x, y};
+}
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_tick_ = set_frame_tick_source(nullptr);
+    previous_wait_ = set_frame_wait(nullptr);
+    original_folder_ = std::filesystem::current_path();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = original_folder_ / ("commands_" + std::to_string(getpid()) + "_" + info->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    std::filesystem::current_path(folder_);
+    start(11);
+  }
+  void TearDown() override {
+    K_close_file();
+    std::filesystem::current_path(original_folder_);
+    std::filesystem::remove_all(folder_);
+    set_frame_tick_source(previous_tick_);
+    set_frame_wait(previous_wait_);
+  }
+
+  // A fresh random pool with the microscope cluster open, one frame in.
+  void start(uint32_t seed) {
+    start_up(WINDOW, seed, DEBUG_FILE_NAME);
+    start_fresh_random_pool();
+    resize_screen(WINDOW);
+    frames(1);
+  }
+
+  // A living swimbot in view; selected by a click on it.
+  int select_a_swimbot_in_view() {
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+      if (!get_swimmer_alive(s)) continue;
+      const pixel_type p = pixel_of_swimmer(s);
+      if (p.x < 20 || p.x > 400 || p.y < 60 || p.y > 400) continue;
+      press_at(p);
+      release_at(p);
+      if (get_selected_swimmer() != -1) return get_selected_swimmer();
+    }
+    ADD_FAILURE() << "no swimbot in view";
+    return -1;
+  }
+
+  K_millisecond_tick_type previous_tick_ = nullptr;
+  K_frame_wait_type previous_wait_ = nullptr;
+  std::filesystem::path original_folder_;
+  std::filesystem::path folder_;
+};
+
+TEST_F(CommandsTest, AButtonActsOnlyForAGestureThatStartedOnIt) {
+  // Pressed on "Graph", released on "Info": neither panel opens.
+  press_at(center_of(BUTTON_GRAPH_TAB));
+  release_at(center_of(BUTTON_INFO_TAB));
+  EXPECT_EQ(the_interface().stats_screen.on_off_switch, 0);
+  EXPECT_EQ(the_interface().help_screen.on_off_switch, 0);
+
+  // With the file screen open, pressed on "Cancel" and released on "OK" with a
+  // slot chosen: nothing is saved and the screen stays.
+  click(BUTTON_POOL_TAB);
+  let_panels_open();
+  click(BUTTON_SAVE_POOL_SLOT_1);
+  press_at(center_of(BUTTON_FILE_CANCEL));
+  release_at(center_of(BUTTON_FILE_OK));
+  EXPECT_FALSE(std::filesystem::exists("pool_1.tdm"));
+  EXPECT_EQ(the_interface().file_screen.on_off_switch, 1);
+  click(BUTTON_FILE_OK);
+  EXPECT_TRUE(std::filesystem::exists("pool_1.tdm"));
+  EXPECT_EQ(the_interface().file_screen.on_off_switch, 0);
+}
+
+// A drag from the water may end on a button: a harmless one acts, one that
+// replaces the pool, loads, commits or kills does not.
+TEST_F(CommandsTest, ADragFromTheWaterTriggersHarmlessButtonsOnly) {
+  const pixel_type water = open_water();
+  press_at(water);
+  frames(2);
+  release_at(center_of(BUTTON_GRAPH_TAB));
+  EXPECT_EQ(the_interface().stats_screen.on_off_switch, 1);
+
+  let_panels_open();
+  click(BUTTON_STATS_CANCEL);
+  click(BUTTON_POOL_TAB);
+  let_panels_open();
+  frames(20);
+  const uint32_t time = get_simulation_time();
+  for (int b : {BUTTON_NEW_RANDOM_POOL, BUTTON_NEW_NEIGHBORHOOD_POOL, BUTTON_NEW_FROGGY_POOL, BUTTON_FILE_OK}) {
+    SCOPED_TRACE(b);
+    // From the water beside the panel (its left margin is outside it).
+    press_at({2, 300});
+    release_at(center_of(b));
+    EXPECT_EQ(get_simulation_time(), time);
+    EXPECT_FALSE(std::filesystem::exists(PREVIOUS_POOL_FILE_NAME));
+    EXPECT_EQ(the_interface().file_screen.on_off_switch, 1);
+  }
+  click(BUTTON_FILE_CANCEL);
+
+  const int s = select_a_swimbot_in_view();
+  click(BUTTON_SWIMBOT_TAB);
+  let_panels_open();
+  press_at(open_water());
+  release_at(center_of(BUTTON_KILL));
+  EXPECT_TRUE(get_swimmer_alive(s));
+  click(BUTTON_KILL);
+  EXPECT_FALSE(get_swimmer_alive(s));
+}
+
+TEST_F(CommandsTest, HoldingZoomInForThirtyFramesZoomsThirtySteps) {
+  const float size_at_start = microscope().size;
+  start(11);
+  press_at(center_of(BUTTON_MICROSCOPE_IN));
+  frames(30);
+  release_at(center_of(BUTTON_MICROSCOPE_IN));
+  const microscope_type by_button = microscope();
+  EXPECT_LT(by_button.size, size_at_start);
+
+  for (int steps : {30, 29}) {
+    start(11);
+    for (int f = 0; f < 30; f++) {
+      if (f < steps) zoom_microscope(-1.0f);
+      compute();
+    }
+    const microscope_type by_hand = microscope();
+    if (steps == 30) {
+      EXPECT_EQ(by_hand.size, by_button.size);
+      EXPECT_EQ(by_hand.zoom_velocity, by_button.zoom_velocity);
+    } else {
+      EXPECT_NE(by_hand.zoom_velocity, by_button.zoom_velocity);
+    }
+  }
+}
+
+// Every key of the key table, from the screen the program starts on (the
+// microscope cluster open, the title shown).
+TEST_F(CommandsTest, EveryKeyOfTheKeyTableDoesItsCommand) {
+  struct key_case {
+    const char* what;
+    uint16_t k;
+    bool (*done)(const interface_type& ui, float size_before, float size_after);
+  };
+  const key_case cases[] = {
+      {"F1: the help screen, no title", VK_F1,
+       [](const interface_type& ui, float, float) {
+         return ui.help_screen.on_off_switch == 1 && ui.showing_title == 0 && ui.microscope_screen.on_off_switch == 0;
+       }},
+      {"I: as the Info tab", 'I',
+       [](const interface_type& ui, float, float) { return ui.help_screen.on_off_switch == 1 && ui.showing_title == 0; }},
+      {"keypad +: zoom in", VK_NUMPAD_PLUS, [](const interface_type&, float before, float after) { return after < before; }},
+      {"=+: zoom in", VK_PLUS_EQUALS, [](const interface_type&, float before, float after) { return after < before; }},
+      {"keypad -: zoom out", VK_NUMPAD_MINUS, [](const interface_type&, float before, float after) { return after > before; }},
+      {"-: zoom out", VK_MINUS, [](const interface_type&, float before, float after) { return after > before; }},
+      {"P: the file screen alone", 'P',
+       [](const interface_type& ui, float, float) {
+         return ui.file_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 0;
+       }},
+      {"L: as the Love tab", 'L',
+       [](const interface_type& ui, float, float) {
+         return ui.mate_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 0;
+       }},
+      {"S: as the Swimbot tab", 'S',
+       [](const interface_type& ui, float, float) {
+         return ui.swimbot_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 1;
+       }},
+      {"Escape: every screen closed", VK_ESCAPE,
+       [](const interface_type& ui, float, float) { return ui.microscope_screen.on_off_switch == 0; }},
+      {"Q: nothing", 'Q',
+       [](const interface_type& ui, float before, float after) {
+         return ui.microscope_screen.on_off_switch == 1 && ui.showing_title == 1 && before == after;
+       }},
+  };
+  for (const key_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(11);
+    zoom_microscope(1.0f);  // off the smallest size, so a zoom in shows
+    frames(40);
+    const float before = microscope().size;
+    press_key(c.k);
+    frames(10);
+    EXPECT_TRUE(c.done(the_interface(), before, microscope().size));
+    K_close_file();
+    EXPECT_NE(read_text(DEBUG_FILE_NAME).find("\n" + std::to_string(c.k) + " key pressed\n"), std::string::npos);
+  }
+}
+
+TEST_F(CommandsTest, PageKeysTurnTheInfoPagesOnlyWhileTheyAreOpen) {
+  press_key(VK_PAGE_DOWN);
+  press_key(VK_F1);
+  let_panels_open();
+  press_key(VK_PAGE_DOWN);
+  press_key(VK_PAGE_DOWN);
+  EXPECT_EQ(help_screen_page(), 3);
+  press_key(VK_PAGE_UP);
+  EXPECT_EQ(help_screen_page(), 2);
+}
+
+TEST_F(CommandsTest, CloneAndKillKeysActOnALivingSelectionOnly) {
+  // No selection: K writes its line and changes nothing.
+  frames(5);
+  const std::vector<uint8_t> before = pool_bytes();
+  interface_type ui_before = the_interface();
+  press_key('K');
+  press_key('C');
+  EXPECT_EQ(pool_bytes(), before);
+  EXPECT_EQ(get_selected_swimmer(), -1);
+  EXPECT_EQ(the_interface().microscope_screen.on_off_switch, ui_before.microscope_screen.on_off_switch);
+
+  const int s = select_a_swimbot_in_view();
+  const int population = get_number_of_swimmers();
+  press_key('C');
+  EXPECT_EQ(get_number_of_swimmers(), population + 1);
+  press_key('K');
+  EXPECT_FALSE(get_swimmer_alive(s));
+  EXPECT_EQ(get_selected_swimmer(), -1);
+
+  // A dead selection (killed while the swimbot screen was closed) is dropped,
+  // not cloned back to life nor killed twice over.
+  const int t = select_a_swimbot_in_view();
+  kill_swimmer(t);
+  const float pool_energy = pond_energy_level();
+  const int living = get_number_of_swimmers();
+  press_key('C');
+  EXPECT_EQ(get_number_of_swimmers(), living);
+  EXPECT_FALSE(get_swimmer_alive(t));
+  EXPECT_EQ(get_selected_swimmer(), -1);
+  select_swimmer(t);
+  press_key('K');
+  EXPECT_EQ(pond_energy_level(), pool_energy);
+  EXPECT_EQ(get_selected_swimmer(), -1);
+}
+
+TEST_F(CommandsTest, ASelectedSwimbotThatDiesWithItsScreenOpenIsDropped) {
+  const int s = select_a_swimbot_in_view();
+  click(BUTTON_SWIMBOT_TAB);
+  let_panels_open();
+  EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleSelected);
+  EXPECT_EQ(the_interface().swimbot_screen.a_swimmer_is_selected, 1);
+  click(BUTTON_KILL);
+  EXPECT_FALSE(get_swimmer_alive(s));
+  EXPECT_EQ(get_selected_swimmer(), s);  // until the next frame looks
+  frames(1);
+  EXPECT_EQ(get_selected_swimmer(), -1);
+  EXPECT_EQ(the_interface().swimbot_screen.on_off_switch, 0);
+  EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleNull);
+}
+
+// With the swimbot screen open, the frames themselves lay the trail.
+TEST_F(CommandsTest, TheSwimbotScreenLaysTheTrailOfTheNewestFiftyNodes) {
+  const int s = select_a_swimbot_in_view();
+  swimmer_type record;
+  get_swimmer_data(s, &record);
+  record.age = 1000;  // full grown, with a long life ahead
+  record.energy = 500.0f;
+  set_swimmer_data(s, record);
+  click(BUTTON_SWIMBOT_TAB);  // restarts the trail
+  swimbot_trail_type trail;
+  get_swimbot_trail(&trail);
+  ASSERT_EQ(trail.num_nodes, 0);
+  std::vector<vector_2D_type> laid;
+  while (laid.size() < 57 && get_swimmer_alive(s)) {
+    compute();
+    if (get_simulation_time() % SWIMBOT_TRAIL_INTERVAL == 0) laid.push_back(position_of_swimmer(s));
+  }
+  ASSERT_EQ(laid.size(), 57u) << "the swimbot died";
+  get_swimbot_trail(&trail);
+  EXPECT_EQ(trail.num_nodes, SWIMBOT_TRAIL_MAX_NODES);
+  EXPECT_EQ(trail.position[0].x, laid[7].x);  // the oldest seven are gone
+  EXPECT_EQ(trail.position[49].y, laid[56].y);
+  click(BUTTON_SWIMBOT_CANCEL);
+  frames(SWIMBOT_TRAIL_INTERVAL);
+  swimbot_trail_type after;
+  get_swimbot_trail(&after);
+  EXPECT_EQ(after.position[49].y, trail.position[49].y);  // a closed screen lays none
+}
+
+TEST_F(CommandsTest, OkWithNoSlotChosenKeepsTheScreenOpenAndSaysSo) {
+  click(BUTTON_POOL_TAB);
+  let_panels_open();
+  click(BUTTON_FILE_OK);
+  EXPECT_EQ(the_interface().file_screen.on_off_switch, 1);
+  EXPECT_EQ(interface_pool_file_status(), FileStatusNothingChosen);
+  EXPECT_EQ(the_interface().microscope_screen.on_off_switch, 0);
+
+  click(BUTTON_FILE_CANCEL);
+  click(BUTTON_LOAD_NEW_SWIMBOT);  // not enabled: the swimbot screen is closed
+  click(BUTTON_SWIMBOT_TAB);
+  let_panels_open();
+  click(BUTTON_LOAD_NEW_SWIMBOT);
+  let_panels_open();
+  click(BUTTON_SWIMBOT_FILE_OK);
+  EXPECT_EQ(the_interface().swimmer_file_screen.on_off_switch, 1);
+  EXPECT_EQ(interface_swimmer_file_status(), FileStatusNothingChosen);
+}
+
+// A failed swimbot load with nothing selected once stopped the program in the
+// follow-up: the follow-up runs only after a load or save that worked.
+TEST_F(CommandsTest, SwimbotFileOkFollowsUpOnlyOnSuccess) {
+  click(BUTTON_SWIMBOT_TAB);
+  let_panels_open();
+  click(BUTTON_LOAD_NEW_SWIMBOT);
+  let_panels_open();
+  click(BUTTON_SWIMBOT_FILE_SLOT_1 + 2);  // swimbot_3.dna is not there
+  const MicroscopeAutotrackingStyle style = microscope_autotracking_style();
+  click(BUTTON_SWIMBOT_FILE_OK);
+  EXPECT_EQ(interface_swimmer_file_status(), FileStatusCantFindFile);
+  EXPECT_EQ(the_interface().swimmer_file_screen.on_off_switch, 1);
+  EXPECT_EQ(microscope_autotracking_style(), style);
+  EXPECT_EQ(get_selected_swimmer(), -1);
+
+  // Save a genome, then load it: the newcomer is selected and followed.
+  click(BUTTON_SWIMBOT_FILE_CANCEL);
+  const int s = select_a_swimbot_in_view();
+  click(BUTTON_SWIMBOT_TAB);
+  let_panels_open();
+  click(BUTTON_SAVE_TO_FILE);
+  let_panels_open();
+  click(BUTTON_SWIMBOT_FILE_SLOT_1);
+  click(BUTTON_SWIMBOT_FILE_OK);
+  ASSERT_TRUE(std::filesystem::exists("swimbot_1.dna"));
+  EXPECT_EQ(the_interface().swimmer_file_screen.on_off_switch, 0);
+  EXPECT_EQ(get_selected_swimmer(), s);
+
+  click(BUTTON_SWIMBOT_TAB);
+  let_panels_open();
+  click(BUTTON_LOAD_NEW_SWIMBOT);
+  let_panels_open();
+  click(BUTTON_SWIMBOT_FILE_SLOT_1);
+  click(BUTTON_SWIMBOT_FILE_OK);
+  const int newcomer = get_selected_swimmer();
+  ASSERT_NE(newcomer, s);
+  ASSERT_NE(newcomer, -1);
+  EXPECT_TRUE(get_swimmer_alive(newcomer));
+  EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleSelected);
+  EXPECT_EQ(the_interface().microscope_screen.on_off_switch, 1);
+}
+
+TEST_F(CommandsTest, ChangingTheCriterionTakesEffectOnlyWithOk) {
+  press_key('L');
+  let_panels_open();
+  click(BUTTON_BIG_CRITERION);
+  click(BUTTON_MATE_CANCEL);
+  EXPECT_EQ(get_attraction_criterion(), NORMAL_ATTRACTION);
+  press_key('L');
+  let_panels_open();
+  click(BUTTON_BIG_CRITERION);
+  click(BUTTON_MATE_OK);
+  EXPECT_EQ(get_attraction_criterion(), BIG_ATTRACTION);
+  EXPECT_EQ(the_interface().mate_screen.on_off_switch, 0);
+  EXPECT_EQ(the_interface().microscope_screen.on_off_switch, 1);
+}
+
+// What a pool is, apart from the ripples every release makes and the view.
+struct pool_summary_type {
+  uint32_t time;
+  int swimbots;
+  float swimbot_energy;
+  bool operator==(const pool_summary_type&) const = default;
+};
+pool_summary_type pool_summary() { return {get_simulation_time(), get_number_of_swimmers(), measure_swimmer_energy()}; }
+pool_summary_type file_summary(const char* name) {
+  auto contents = std::make_unique<pool_file_contents_type>();
+  file_report_type report = {};
+  if (!inspect_pool_file(name, contents.get(), &report)) return {};
+  float energy = 0.0f;
+  for (int s = 0; s < contents->num_swimmers; s++) energy += contents->swimmer[s].energy;
+  return {contents->time, contents->num_swimmers, energy};
+}
+
+// A new or loaded pool is kept from replacing the running one until the
+// running one is in the backup file; the selection, trail and group go.
+TEST_F(CommandsTest, ANewOrLoadedPoolBacksUpTheRunningOneAndForgetsTheSelection) {
+  frames(30);
+  select_a_swimbot_in_view();
+  click(BUTTON_POOL_TAB);
+  let_panels_open();
+  click(BUTTON_SAVE_POOL_SLOT_1 + 1);
+  click(BUTTON_FILE_OK);
+  const pool_summary_type saved = pool_summary();
+  ASSERT_EQ(file_summary("pool_2.tdm").time, saved.time);
+  frames(15);
+  click(BUTTON_POOL_TAB);
+  let_panels_open();
+  const pool_summary_type running = pool_summary();
+  click(BUTTON_NEW_FROGGY_POOL);
+  EXPECT_EQ(get_simulation_time(), 0u);
+  EXPECT_EQ(get_selected_swimmer(), -1);
+  swimbot_trail_type trail;
+  get_swimbot_trail(&trail);
+  EXPECT_EQ(trail.num_nodes, 0);
+  EXPECT_EQ(the_interface().file_screen.on_off_switch, 0);
+  EXPECT_EQ(file_summary(PREVIOUS_POOL_FILE_NAME), running);  // the pool the click replaced
+
+  start(11);
+  select_a_swimbot_in_view();
+  click(BUTTON_POOL_TAB);
+  let_panels_open();
+  const pool_summary_type before_load = pool_summary();
+  const std::string backup = read_text(PREVIOUS_POOL_FILE_NAME);
+  click(BUTTON_LOAD_POOL_SLOT_1 + 3);  // pool_4.tdm is not there
+  click(BUTTON_FILE_OK);
+  EXPECT_EQ(interface_pool_file_status(), FileStatusCantFindFile);
+  EXPECT_EQ(pool_summary(), before_load);
+  EXPECT_EQ(read_text(PREVIOUS_POOL_FILE_NAME), backup);  // a refused load keeps the backup as it was
+  click(BUTTON_LOAD_POOL_SLOT_1 + 1);
+  click(BUTTON_FILE_OK);
+  EXPECT_EQ(pool_summary(), saved);
+  EXPECT_EQ(get_selected_swimmer(), -1);
+  EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleNull);
+  EXPECT_EQ(the_interface().file_screen.on_off_switch, 0);
+  EXPECT_EQ(file_summary(PREVIOUS_POOL_FILE_NAME), before_load);
+}
+
+}  // namespace

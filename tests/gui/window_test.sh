@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The desktop window driven like a user on a virtual display: start in a fresh
+# folder, click the water, open and close panels with keys and buttons, change
+# the mate criterion, save to a slot, close the window as a window manager
+# does; then check the debug file and the saved pools, start again and check
+# that the pool goes on from where it was. Screenshots stay in
+# <build>/gui_shots for a person to look at.
+# Usage: window_test.sh BUILD_FOLDER (exit 77: skipped, a tool is missing)
+set -uo pipefail
+build=$(cd "$1" && pwd)
+
+for tool in xvfb-run xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+for program in tidemere tidemere-close-window tidemere-batch; do
+  [ -x "$build/$program" ] || { echo "SKIP: $build/$program is not built"; exit 77; }
+done
+if [ -z "${TIDEMERE_ON_VIRTUAL_DISPLAY:-}" ]; then
+  exec env TIDEMERE_ON_VIRTUAL_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
+fi
+
+work=$build/gui_work
+shots=$build/gui_shots
+rm -rf "$work" "$shots"
+mkdir -p "$work" "$shots"
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The drawing area is 500 x 520; the interface lays buttons out in fractions
+# of it (x from the left, y from the bottom): click_at X_FRACTION Y_FRACTION.
+WIDTH=500
+HEIGHT=520
+pid=""
+wid=""
+start_program() {
+  "$build/tidemere" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+  pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Tidemere' | head -n 1)
+  [ -n "$wid" ] || { fail "no window appeared"; cat "$work/stderr.txt"; exit 1; }
+  xdotool windowfocus --sync "$wid"
+  sleep 0.5
+}
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.1; }
+click_at() {
+  click "$(awk -v f="$1" -v w=$WIDTH 'BEGIN { printf "%d", f * w }')" \
+        "$(awk -v f="$2" -v h=$HEIGHT 'BEGIN { printf "%d", (1 - f) * h }')"
+}
+key() { xdotool key --window "$wid" "$@"; sleep 0.1; }
+settle() { sleep 0.6; }  # a panel opens in 7 frames
+shot() { import -window "$wid" "$shots/$1.png"; }
+pixel() { convert "$shots/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
+close_program() {
+  "$build/tidemere-close-window" "$wid" || fail "could not send the close message"
+  local waited=0
+  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.2; waited=$((waited + 1)); done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "the program did not end when its window was closed"
+    kill -KILL "$pid"
+  fi
+  wait "$pid"
+  local status=$?
+  [ $status -eq 0 ] || fail "the program ended with status $status"
+}
+# A panel is grey; the water is not. Two points inside every big panel's
+# rectangle and away from its buttons tell whether one is open.
+grey_at() { # shot x y: exits 0 when the pixel is a mid grey
+  pixel "$1" "$2" "$3" | awk -F'[(),]' '{ exit !($2 == $3 && $3 == $4 && $2 > 100 && $2 < 220) }'
+}
+panel_open() { grey_at "$1" 60 300 && grey_at "$1" 440 300; }
+expect_panel() { panel_open "$1" || fail "$1: no panel is open ($(pixel "$1" 60 300))"; }
+expect_no_panel() { ! grey_at "$1" 60 300 || fail "$1: a panel is still open"; }
+field() { "$build/tidemere-batch" inspect "$1" | awk -F': *' -v k="$2" '$1 == k { print $2 }'; }
+
+# --- First run: a fresh folder.
+start_program
+shot 01-start
+click 250 200  # the water: hides the title
+settle
+shot 02-water-clicked
+key p          # the pool file panel
+settle
+shot 03-file-panel-by-key
+expect_panel 03-file-panel-by-key
+key Escape
+settle
+shot 04-escape
+expect_no_panel 04-escape
+click_at 0.395 0.964  # the "Graph" tab
+settle
+shot 05-graph-panel
+expect_panel 05-graph-panel
+click_at 0.19 0.135   # its "Cancel"
+settle
+shot 05-graph-panel-cancelled
+expect_no_panel 05-graph-panel-cancelled
+key l          # the mate panel
+settle
+shot 06-mate-panel
+expect_panel 06-mate-panel
+click_at 0.071 0.384  # "Big"
+click_at 0.88 0.145   # "OK"
+settle
+click_at 0.085 0.964  # the "Pool" tab
+settle
+click_at 0.421 0.48   # save to slot 1
+click_at 0.29 0.265   # "OK"
+settle
+shot 07-saved
+expect_no_panel 07-saved
+key KP_Add KP_Add equal minus Left F1
+settle
+shot 08-help
+key Next
+settle
+shot 09-help-page-2
+expect_panel 09-help-page-2
+# Inside the help panel only: the pool around it moves on.
+for page in 08-help 09-help-page-2; do convert "$shots/$page.png" -crop 360x300+70+100 +repage "$work/$page-text.png"; done
+changed=$(compare -metric AE "$work/08-help-text.png" "$work/09-help-page-2-text.png" null: 2>&1)
+[ "${changed%% *}" -gt 1000 ] || fail "Page Down did not turn the info page ($changed pixels changed)"
+key Escape
+close_program
+
+[ "$(head -n 3 debug.txt | tr '\n' '|')" = "DEBUG OUTPUT FILE:|------------------||" ] || fail "debug.txt header: $(head -n 3 debug.txt)"
+for code in 80 27 76 107 187 189 37 112 34; do
+  grep -qx "$code key pressed" debug.txt || fail "debug.txt has no line for key $code"
+done
+[ -f recent_pool_version_4.tdm ] || fail "no recent_pool_version_4.tdm after closing"
+[ -f pool_1.tdm ] || fail "slot 1 was not saved"
+[ "$(field pool_1.tdm criterion)" = "3 (big)" ] || fail "criterion in slot 1: $(field pool_1.tdm criterion)"
+time_saved=$(field recent_pool_version_4.tdm "simulation time")
+swimbots_saved=$(field recent_pool_version_4.tdm "living swimbots")
+[ "${time_saved:-0}" -gt 0 ] || fail "the pool saved at exit is at time ${time_saved:-none}"
+
+# --- Second run: the pool goes on from where it was.
+start_program
+shot 10-restarted
+close_program
+grep -qx "Reading file, 'recent_pool_version_4.tdm' (version 4)" debug.txt || fail "the recent pool was not read at the restart"
+grep -qx "Starting at time $time_saved with $swimbots_saved swimbots" debug.txt ||
+  fail "restart did not restore time $time_saved and $swimbots_saved swimbots: $(grep '^Starting' debug.txt)"
+[ "$(field recent_pool_version_4.tdm "simulation time")" -gt "$time_saved" ] || fail "time did not go on after the restart"
+
+if [ $failures -gt 0 ]; then
+  echo "stderr of the program:"; cat "$work/stderr.txt"
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "window test passed; screenshots in $shots"
