@@ -22,6 +22,7 @@
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"
+#include "render/show_pond.h"
 #include "sim/attraction.h"
 #include "sim/food.h"
 #include "sim/pond.h"
@@ -186,6 +187,7 @@ TEST_F(ControllerTest, ComputeStepsTheModulesInTheProgramsOrder) {
     compute_all_swimmers();
     compute_food();
     compute_statistics(time);
+    advance_sparkles();
   }
   auto contents = std::make_unique<pool_file_contents_type>();
   gather_pool_contents(300, contents.get());
@@ -193,6 +195,29 @@ TEST_F(ControllerTest, ComputeStepsTheModulesInTheProgramsOrder) {
   encode_pool_file(*contents, by_hand.data());
   EXPECT_EQ(by_compute, by_hand);
   EXPECT_EQ(K_get_random_state(), random_state);
+}
+
+// The window draws after every compute, and again whenever it is exposed; the
+// runner never draws. Both must leave the same pool and the same random stream.
+TEST_F(ControllerTest, DrawingTheSceneLeavesThePoolAsItIs) {
+  const int frames = 400;
+  start_random_pool(31337);
+  for (int f = 0; f < frames; f++) compute();
+  const std::vector<uint8_t> undrawn = pool_bytes();
+  const uint32_t undrawn_random_state = K_get_random_state();
+
+  start_random_pool(31337);
+  show_graphics(WINDOW);
+  for (int f = 0; f < frames; f++) {
+    compute();
+    show_graphics(WINDOW);
+    if (f % 7 == 0) show_graphics(WINDOW);  // exposed: drawn again without a frame
+  }
+  EXPECT_EQ(pool_bytes(), undrawn);
+  EXPECT_EQ(K_get_random_state(), undrawn_random_state);
+  sparkle_type sparkle;
+  get_sparkle(0, &sparkle);
+  EXPECT_GT(sparkle.size, 0.0f);  // the sparkles were placed (and took their draws) in both runs
 }
 
 TEST_F(ControllerTest, NewPoolOfEachKindStartsAtTimeZero) {
@@ -392,6 +417,16 @@ TEST_F(ControllerTest, PacingSleepsThroughTheWaitForTheRestOfTheFrame) {
     EXPECT_LE(last_reading - start, std::max(c.work + 1, FRAME_DURATION_LIMIT + 1));
   }
   set_frame_tick_source(nullptr);
+}
+
+TEST_F(ControllerTest, AFailedExitSaveIsReportedAndKeepsWhatWasThere) {
+  start_random_pool(3);
+  std::filesystem::create_directory(RECENT_POOL_FILE_NAME);  // nothing can be renamed over it
+  file_report_type report = {};
+  EXPECT_FALSE(terminate(&report));
+  EXPECT_EQ(report.status, PoolFileCantSave);
+  EXPECT_NE(report.reason[0], '\0');
+  EXPECT_TRUE(std::filesystem::is_directory(RECENT_POOL_FILE_NAME));
 }
 
 }  // namespace

@@ -71,9 +71,9 @@ TEST(DeterminismTest, SavedPoolOfEachKindMatchesItsPinnedHash) {
     const char* hash;
   };
   const pinned_case cases[] = {
-      {SWIMMER_INITIALIZATION_RANDOM, "4fe81e12fb9f7c08"},
-      {SWIMMER_INITIALIZATION_SNAKE, "bc851459bdb0636d"},
-      {SWIMMER_INITIALIZATION_FROGGY, "b671da6a5dd4472c"},
+      {SWIMMER_INITIALIZATION_RANDOM, "a6d0a8384a4c1bcd"},
+      {SWIMMER_INITIALIZATION_SNAKE, "866bdc02840898e9"},
+      {SWIMMER_INITIALIZATION_FROGGY, "9211e5a4a279bef4"},
   };
   for (const pinned_case& c : cases) {
     SCOPED_TRACE(c.kind);

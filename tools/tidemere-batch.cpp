@@ -2,7 +2,7 @@
 // through the same controller start-up and frame as the desktop program, so a
 // seed gives the same pool bit for bit. The subcommands live in tools/batch/.
 // Exit codes: 0 done, 1 a file was refused or could not be written, 2 bad
-// arguments, 130 and 143 stopped by SIGINT and SIGTERM.
+// arguments, 3 a failed assertion, 130 and 143 stopped by SIGINT and SIGTERM.
 #include <cstdio>
 #include <utility>
 
@@ -19,7 +19,8 @@ const char FOOTER[] =
     "  tidemere-batch run --in pool.tdm --frames 5000 --stats-csv stats.csv\n"
     "'tidemere-batch COMMAND --help' tells more about each command.\n"
     "Exit codes: 0 done, 1 a file refused or not written (standard output included),\n"
-    "2 bad arguments, 130 and 143 stopped by Ctrl-C (SIGINT) and SIGTERM.";
+    "2 bad arguments, 3 an internal check failed (a fault: please report it),\n"
+    "130 and 143 stopped by Ctrl-C (SIGINT) and SIGTERM.";
 
 // Unknown words stay in `remaining` rather than failing the parse inside
 // CLI11, so the message can name them the way people expect.
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   app.allow_extras();
   add_new_and_run_commands(&app);
   add_inspect_command(&app);
+  add_snapshot_command(&app);
   add_sweep_command(&app);
   allow_extras_everywhere(&app);
   app.footer(FOOTER);  // after the subcommands, which would inherit it

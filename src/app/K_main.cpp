@@ -234,7 +234,7 @@ void shut_down() {
   if (!terminate(&report)) {
     char text[FILE_REPORT_REASON_BYTES + 160];
     std::snprintf(text, sizeof text,
-                  "The pool could not be saved to \"%s\": %s\nThe file saved before it is intact.",
+                  "The pool could not be saved to \"%s\":\n%s.\nThe file saved before it is intact.",
                   RECENT_POOL_FILE_NAME, report.reason);
     std::fprintf(stderr, "Tidemere: %s\n", text);
     show_message_box("Tidemere: the pool was not saved", text);

@@ -111,6 +111,7 @@ void start_new_pool_from_interface(SwimmerInitialization scheme) {
   }
   forget_selection();
   start_new_pool(scheme);
+  set_mate_attraction_setting_in_interface(static_cast<Attraction_criterion>(get_attraction_criterion()));
   switch_file_screen(0);
   back_to_microscope();
 }

@@ -540,6 +540,8 @@ void get_swimmer_data(int s, swimmer_type* record) { *record = swimmer_at(s); }
 
 void set_swimmer_data(int s, const swimmer_type& record) { swimmer_at(s) = record; }
 
+const swimmer_type& swimmer_record(int s) { return swimmer_at(s); }
+
 bool get_swimmer_alive(int s) { return swimmer_at(s).alive; }
 
 vector_2D_type position_of_swimmer(int s) { return swimmer_at(s).center_of_mass; }
