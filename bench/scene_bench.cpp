@@ -52,13 +52,27 @@ void look_at(double size, vector_2D_type center) {
   compute_microscope();
 }
 
+// Living swimbots that pass the culling of the projected view.
+int swimbots_in_view() {
+  rectangle_type view;
+  get_microscope_projected_view(&view);
+  int n = 0;
+  for (int s = 0; s < MAX_SWIMMERS; s++) {
+    const swimmer_type& r = swimmer_record(s);
+    const float reach = r.sum_lengths;
+    n += r.alive && view.left - reach < r.position.x && r.position.x < view.right + reach &&
+         view.bottom - reach < r.position.y && r.position.y < view.top + reach;
+  }
+  return n;
+}
+
 void run_scene(benchmark::State& state, double population_radius) {
   start_pool(population_radius);
   const double size = static_cast<double>(state.range(0));
-  look_at(size, size == 400.0 ? get_centroid_of_dense_clump_of_swimmers(400.0) : vector_2D_type{0.0f, 0.0f});
+  look_at(size, vector_2D_type{0.0f, 0.0f});  // the middle of the population
   for (auto _ : state) show_scene();
   state.counters["zoom"] = swimmer_zoom_measure();
-  state.counters["living"] = get_number_of_swimmers();
+  state.counters["in_view"] = swimbots_in_view();
 }
 
 void BM_SceneSpreadPool(benchmark::State& state) { run_scene(state, 1600.0); }

@@ -27,6 +27,7 @@
 #include "sim/food.h"
 #include "sim/pond.h"
 #include "sim/swimmers.h"
+#include "ui/interface.h"
 
 namespace {
 
@@ -218,6 +219,31 @@ TEST_F(ControllerTest, DrawingTheSceneLeavesThePoolAsItIs) {
   sparkle_type sparkle;
   get_sparkle(0, &sparkle);
   EXPECT_GT(sparkle.size, 0.0f);  // the sparkles were placed (and took their draws) in both runs
+}
+
+// The population graph lies over the panels once the graph panel has fully
+// opened, and not before: the food curve is the only pure green in the window.
+TEST_F(ControllerTest, PopulationGraphShowsOnceTheGraphPanelIsOpen) {
+  const auto pure_green_pixels = [] {
+    const K_back_buffer_type b = K_get_back_buffer();
+    const uint16_t green = K_color_pixel(3);
+    int n = 0;
+    for (int y = 0; y < b.height; y++)
+      for (int x = 0; x < b.width; x++) n += b.pixels[y * (b.pitch / 2) + x] == green;
+    return n;
+  };
+  initialize_K_graphics_library();  // pens and brushes anew, whatever an earlier test's exit released
+  start_random_pool(55);
+  for (int f = 0; f < 400; f++) compute();  // four samples
+  switch_stats_screen(1);
+  compute();
+  show_graphics(WINDOW);
+  EXPECT_EQ(pure_green_pixels(), 0);  // still opening
+  for (int f = 0; f < 10; f++) compute();
+  show_graphics(WINDOW);
+  EXPECT_GT(pure_green_pixels(), 0);
+  EXPECT_EQ(K_get_view_depth(), 0);
+  switch_stats_screen(0);
 }
 
 TEST_F(ControllerTest, NewPoolOfEachKindStartsAtTimeZero) {

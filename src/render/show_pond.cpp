@@ -6,6 +6,7 @@
 #include "render/show_pond.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
@@ -143,7 +144,7 @@ void initialize_display_pond() {
   for (int i = 0; i < MAX_SPARKLES; i++) display_pond.sparkle[i] = {{0.0f, 0.0f}, i, 0.0f};
   for (int a = 0; a < MAX_SPARKLES; a++) {
     display_pond.sine_table[a] =
-        std::sin(static_cast<double>(a) / static_cast<double>(display_pond.num_sparkles) * M_PI);
+        std::sin(static_cast<double>(a) / static_cast<double>(display_pond.num_sparkles) * std::numbers::pi);
   }
 }
 
