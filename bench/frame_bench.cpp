@@ -1,10 +1,14 @@
 // One frame of the whole pool through the controller, at 200 and at 1000
 // living swimbots, and the headless runner's stretch of frames with its
-// statistics samples (its frames per second).
+// statistics samples (its frames per second), from a fresh pool and from
+// 1000 living swimbots. The last argument picks how sines and cosines are
+// taken (0 the C library one by one, 2 the widest kernel), so one run
+// measures both as a ratio.
 #include <benchmark/benchmark.h>
 
 #include "app/control.h"
 #include "kit/K_randomizer.h"
+#include "kit/float_trig.h"
 #include "sim/genetics.h"
 #include "sim/swimmers.h"
 
@@ -32,25 +36,32 @@ void start_pool_with(int living) {
 }
 
 void BM_Frame(benchmark::State& state) {
+  set_float_trig_path(static_cast<FloatTrigPath>(state.range(1)));
   start_pool_with(static_cast<int>(state.range(0)));
   for (int f = 0; f < 100; f++) compute();  // past the first decisions
   for (auto _ : state) compute();
   state.counters["living_at_end"] = get_number_of_swimmers();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Frame)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)
+    ->ArgsProduct({{200, 1000}, {FloatTrigPathLibrary, FloatTrigPathWide}})
+    ->Unit(benchmark::kMicrosecond);
 
-// 2000 frames from a fresh random pool, as `tidemere-batch new` runs them.
+// 2000 frames from a random pool of the given size, as `tidemere-batch` runs them.
 void BM_RunnerStretch(benchmark::State& state) {
   constexpr int FRAMES = 2000;
+  set_float_trig_path(static_cast<FloatTrigPath>(state.range(1)));
   for (auto _ : state) {
     state.PauseTiming();
-    start_pool_with(0);
+    start_pool_with(static_cast<int>(state.range(0)));
     state.ResumeTiming();
     for (int f = 0; f < FRAMES; f++) compute();
   }
+  state.counters["living_at_end"] = get_number_of_swimmers();
   state.SetItemsProcessed(state.iterations() * FRAMES);  // items per second = frames per second
 }
-BENCHMARK(BM_RunnerStretch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunnerStretch)
+    ->ArgsProduct({{0, 1000}, {FloatTrigPathLibrary, FloatTrigPathWide}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

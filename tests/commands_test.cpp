@@ -275,15 +275,15 @@ TEST_F(CommandsTest, EveryKeyOfTheKeyTableDoesItsCommand) {
       {"-: zoom out", VK_MINUS, [](const interface_type&, float before, float after) { return after > before; }},
       {"P: the file screen alone", 'P',
        [](const interface_type& ui, float, float) {
-         return ui.file_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 0;
+         return ui.file_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 0 && ui.showing_title == 0;
        }},
       {"L: as the Love tab", 'L',
        [](const interface_type& ui, float, float) {
-         return ui.mate_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 0;
+         return ui.mate_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 0 && ui.showing_title == 0;
        }},
       {"S: as the Swimbot tab", 'S',
        [](const interface_type& ui, float, float) {
-         return ui.swimbot_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 1;
+         return ui.swimbot_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 1 && ui.showing_title == 0;
        }},
       {"Escape: every screen closed", VK_ESCAPE,
        [](const interface_type& ui, float, float) { return ui.microscope_screen.on_off_switch == 0; }},

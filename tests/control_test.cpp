@@ -22,10 +22,12 @@
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"
+#include "render/show_pond.h"
 #include "sim/attraction.h"
 #include "sim/food.h"
 #include "sim/pond.h"
 #include "sim/swimmers.h"
+#include "ui/interface.h"
 
 namespace {
 
@@ -186,6 +188,7 @@ TEST_F(ControllerTest, ComputeStepsTheModulesInTheProgramsOrder) {
     compute_all_swimmers();
     compute_food();
     compute_statistics(time);
+    advance_sparkles();
   }
   auto contents = std::make_unique<pool_file_contents_type>();
   gather_pool_contents(300, contents.get());
@@ -193,6 +196,54 @@ TEST_F(ControllerTest, ComputeStepsTheModulesInTheProgramsOrder) {
   encode_pool_file(*contents, by_hand.data());
   EXPECT_EQ(by_compute, by_hand);
   EXPECT_EQ(K_get_random_state(), random_state);
+}
+
+// The window draws after every compute, and again whenever it is exposed; the
+// runner never draws. Both must leave the same pool and the same random stream.
+TEST_F(ControllerTest, DrawingTheSceneLeavesThePoolAsItIs) {
+  const int frames = 400;
+  start_random_pool(31337);
+  for (int f = 0; f < frames; f++) compute();
+  const std::vector<uint8_t> undrawn = pool_bytes();
+  const uint32_t undrawn_random_state = K_get_random_state();
+
+  start_random_pool(31337);
+  show_graphics(WINDOW);
+  for (int f = 0; f < frames; f++) {
+    compute();
+    show_graphics(WINDOW);
+    if (f % 7 == 0) show_graphics(WINDOW);  // exposed: drawn again without a frame
+  }
+  EXPECT_EQ(pool_bytes(), undrawn);
+  EXPECT_EQ(K_get_random_state(), undrawn_random_state);
+  sparkle_type sparkle;
+  get_sparkle(0, &sparkle);
+  EXPECT_GT(sparkle.size, 0.0f);  // the sparkles were placed (and took their draws) in both runs
+}
+
+// The population graph lies over the panels once the graph panel has fully
+// opened, and not before: the food curve is the only pure green in the window.
+TEST_F(ControllerTest, PopulationGraphShowsOnceTheGraphPanelIsOpen) {
+  const auto pure_green_pixels = [] {
+    const K_back_buffer_type b = K_get_back_buffer();
+    const uint16_t green = K_color_pixel(3);
+    int n = 0;
+    for (int y = 0; y < b.height; y++)
+      for (int x = 0; x < b.width; x++) n += b.pixels[y * (b.pitch / 2) + x] == green;
+    return n;
+  };
+  initialize_K_graphics_library();  // pens and brushes anew, whatever an earlier test's exit released
+  start_random_pool(55);
+  for (int f = 0; f < 400; f++) compute();  // four samples
+  switch_stats_screen(1);
+  compute();
+  show_graphics(WINDOW);
+  EXPECT_EQ(pure_green_pixels(), 0);  // still opening
+  for (int f = 0; f < 10; f++) compute();
+  show_graphics(WINDOW);
+  EXPECT_GT(pure_green_pixels(), 0);
+  EXPECT_EQ(K_get_view_depth(), 0);
+  switch_stats_screen(0);
 }
 
 TEST_F(ControllerTest, NewPoolOfEachKindStartsAtTimeZero) {

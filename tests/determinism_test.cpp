@@ -17,12 +17,14 @@
 
 #include "app/control.h"
 #include "io/save_load.h"
+#include "kit/float_trig.h"
 #include "sim/swimmers.h"
 
 namespace {
 
 constexpr uint32_t SEED = 1234;
 constexpr int FRAMES = 3000;
+constexpr char RANDOM_POOL_HASH[] = "a6d0a8384a4c1bcd";
 
 uint64_t fnv1a_64(const std::vector<uint8_t>& bytes) {
   uint64_t hash = 14695981039346656037ull;
@@ -71,14 +73,25 @@ TEST(DeterminismTest, SavedPoolOfEachKindMatchesItsPinnedHash) {
     const char* hash;
   };
   const pinned_case cases[] = {
-      {SWIMMER_INITIALIZATION_RANDOM, "4fe81e12fb9f7c08"},
-      {SWIMMER_INITIALIZATION_SNAKE, "bc851459bdb0636d"},
-      {SWIMMER_INITIALIZATION_FROGGY, "b671da6a5dd4472c"},
+      {SWIMMER_INITIALIZATION_RANDOM, RANDOM_POOL_HASH},
+      {SWIMMER_INITIALIZATION_SNAKE, "866bdc02840898e9"},
+      {SWIMMER_INITIALIZATION_FROGGY, "9211e5a4a279bef4"},
   };
   for (const pinned_case& c : cases) {
     SCOPED_TRACE(c.kind);
     EXPECT_EQ(hex(saved_pool_hash(c.kind)), c.hash);
   }
+}
+
+// The sines and cosines give the same floats on every path, so the pool is the same too.
+TEST(DeterminismTest, EveryTrigPathGivesTheSamePool) {
+  const FloatTrigPath previous = float_trig_path();
+  for (FloatTrigPath path : {FloatTrigPathLibrary, FloatTrigPathPortable}) {
+    SCOPED_TRACE(path);
+    set_float_trig_path(path);
+    EXPECT_EQ(hex(saved_pool_hash(SWIMMER_INITIALIZATION_RANDOM)), RANDOM_POOL_HASH);
+  }
+  set_float_trig_path(previous);
 }
 
 }  // namespace

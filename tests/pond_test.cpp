@@ -285,12 +285,15 @@ TEST_F(PondTest, RippleRestartsTheRingAndAgesOutAfterSevenFrames) {
   for (int frame = 0; frame < 7; frame++) compute_pond();
   get_pond_data_for_saving_file(&pond);
   EXPECT_EQ(pond.cursor_dab.clock, 7);
+  for (int frame = 0; frame < 70000; frame++) compute_pond();
+  get_pond_data_for_saving_file(&pond);
+  EXPECT_EQ(pond.cursor_dab.clock, 7);  // a faded ring stays faded, never wrapping round to 0
 
-  pond.cursor_dab.clock = 65535;
+  pond.cursor_dab.clock = 65535;  // from a pool file written before the clock stopped
   set_pond_data(pond);
   compute_pond();
   get_pond_data_for_saving_file(&pond);
-  EXPECT_EQ(pond.cursor_dab.clock, 0);  // wraps
+  EXPECT_EQ(pond.cursor_dab.clock, 65535);
 }
 
 TEST_F(PondTest, SetPondDataReplacesTheWholeRecord) {

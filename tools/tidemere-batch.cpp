@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   app.allow_extras();
   add_new_and_run_commands(&app);
   add_inspect_command(&app);
+  add_snapshot_command(&app);
   for (CLI::App* command : app.get_subcommands({})) command->allow_extras();
   app.footer(FOOTER);  // after the subcommands, which would inherit it
 

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int NO_BUTTON = -1;
 
-constexpr double START_UP_VIEW_SIZE = 513.0;   // pool units a new pool's view shows
 constexpr double WHOLE_POOL_VIEW_SIZE = 80000.0;  // clamped by the microscope to the whole pool
 
 struct command_state_type {
@@ -420,13 +419,21 @@ void press_key(uint16_t k) {
     case VK_MINUS:
       zoom_and_let_go(1.0f);
       break;
+    // P, L and S do what their tabs do, and a click on a tab hides the title.
     case 'P':
       turn_off_all_interface_screens();
+      switch_title(0);
       switch_file_screen(1);
       break;
-    case 'L': open_mate_screen(); break;
+    case 'L':
+      switch_title(0);
+      open_mate_screen();
+      break;
     case 'C': clone_selected_swimmer(false); break;
-    case 'S': open_swimbot_screen(); break;
+    case 'S':
+      switch_title(0);
+      open_swimbot_screen();
+      break;
     case 'K':
       kill_selected_swimmer(false);
       select_swimmer(-1);

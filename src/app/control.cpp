@@ -10,6 +10,11 @@
 //   fresh process.
 // - The census counts the births by mating and the deaths that happen while
 //   the swimbots are stepped.
+// - The scene's only random draws (the sparkles) are taken by
+//   advance_scene_animation, once at start-up (for the first picture) and at
+//   the end of every compute (for the picture that follows it); drawing takes
+//   none and changes no simulation state, so a pool runs the same however
+//   often, or whether, it is drawn.
 #include "app/control.h"
 
 #include <chrono>
@@ -26,6 +31,10 @@
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"
+#include "render/show_food.h"
+#include "render/show_pond.h"
+#include "render/show_stats.h"
+#include "render/show_swimmers.h"
 #include "ui/interface.h"
 #include "sim/food.h"
 #include "sim/pond.h"
@@ -77,6 +86,10 @@ void clear_leftovers_of_an_earlier_run() {
   initialize_food();
   set_stats_data(blank_statistics);
 }
+
+// The scene's animation step for the picture that follows: the sparkles age
+// and the spent ones are placed anew in the view.
+void advance_scene_animation() { advance_sparkles(); }
 
 // A recent pool file that is there but would not load is renamed aside, so
 // the exit save cannot overwrite what may be the only copy of a user's pool.
@@ -157,8 +170,10 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   K_initialize_randomizer(clock_reading);
   controller.selected_swimmer = -1;
   ginit(window);
+  initialize_all_swimmer_graphics();
   initialize_interface();
   initialize_pond();
+  initialize_display_pond();
   initialize_swimmer_pond_world();
   initialize_food_pond_world();
   initialize_microscope();
@@ -169,6 +184,7 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   initialize_commands();
   initialize_statistics(controller.Time);
   reset_swimbot_trail();
+  advance_scene_animation();  // the first picture's step (it places no sparkle yet)
 }
 
 bool restore_recent_pool(bool* compatible_version, bool* set_aside) {
@@ -185,7 +201,6 @@ bool restore_recent_pool(bool* compatible_version, bool* set_aside) {
     initialize_food();
   }
   if (set_aside != nullptr) *set_aside = moved;
-  // The swimbots' drawing set-up joins here once their rendering exists.
   reset_swimbot_trail();
   return restored;
 }
@@ -201,6 +216,7 @@ void start_new_pool(SwimmerInitialization scheme) {
   initialize_microscope_timer();
   controller.Time = 0;
   initialize_pond();
+  initialize_display_pond();
   initialize_microscope();
   initialize_all_swimmers(scheme);
   initialize_food();
@@ -266,16 +282,29 @@ void compute() {
     set_selected_swimmer(controller.selected_swimmer);
   }
   follow_up_selected_swimmer();
+  advance_scene_animation();
   keepFrameDurationBelowLimit();
 }
 
-void show_graphics(const K_window_type& window) {
+void show_scene() {
   color(WATER_COLOR);
   clear();
-  // The pool, the food, the annotations, the swimbots are drawn here once their drawing exists.
+  show_pond();
+  show_food();
+  show_swimmer_annotations();
+  show_all_swimmers();
+}
+
+void show_graphics(const K_window_type& window) {
+  show_scene();
   show_interface();
-  // The graphs are drawn here once their drawing exists.
+  show_statistics();
   swapbuffers(window);
+}
+
+void show_swimmer_annotations() {
+  const swimbot_trail_type& trail = controller.swimbot_trail;
+  display_swimmer_annotations(&controller.selected_swimmer, trail.position, trail.num_nodes, swimbot_screen_on());
 }
 
 bool terminate(file_report_type* report) {

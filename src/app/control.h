@@ -51,11 +51,21 @@ K_millisecond_tick_type set_frame_tick_source(K_millisecond_tick_type tick);  //
 using K_frame_wait_type = void (*)(uint32_t milliseconds);
 K_frame_wait_type set_frame_wait(K_frame_wait_type wait);  // returns the previous one
 
-// Host entry points.
+// Host entry points. The host runs compute() and then show_graphics() once
+// per turn of its loop; a window that is only exposed or resized presents the
+// last picture again (or calls show_graphics alone: drawing takes no random
+// numbers and leaves the pool as it is). compute() ends with the scene's
+// animation step for the picture that follows it, so the headless runner,
+// which never draws, keeps the same random stream.
 void initialize(const K_window_type& window);     // start-up with the clock seed, then the recent pool
 void resize_screen(const K_window_type& window);  // back buffer, viewport, microscope
 void compute();                                   // one frame, paced
 void show_graphics(const K_window_type& window);  // draws the frame and hands it to the presenter; draws no random numbers
+// The scene alone (water, pool, food, annotations, swimbots), without panels
+// or graphs, into the back buffer: pictures and films made without a window.
+void show_scene();
+// The selection, a mutual-love pair and the trail; may change the selection.
+void show_swimmer_annotations();
 // Saves the recent pool, closes the debug file and the graphics. False when
 // the save failed (the file that was there stays intact); the report says why.
 bool terminate(file_report_type* report = nullptr);

@@ -99,6 +99,8 @@ void constrain_to_pond_boundaries() {
   }
 }
 
+}  // namespace
+
 // The drawing library scales both axes by the window height, so the square is
 // cut to the band the window's shape shows at one uniform scale.
 void project_microscope_view() {
@@ -113,6 +115,8 @@ void project_microscope_view() {
            microscope.bottom, microscope.top);
   }
 }
+
+namespace {
 
 void compute_tracking_physics(float target_size, float size_force) {
   const vector_2D_type offset = K_subtract_2D(microscope.autotracking_focus, microscope.center);
@@ -362,6 +366,21 @@ void get_microscope_view(rectangle_type* rectangle) {
   rectangle->bottom = microscope.bottom;
   rectangle->top = microscope.top;
 }
+
+void get_microscope_projected_view(rectangle_type* rectangle) {
+  if (global_view != 0) {
+    rectangle->left = POND_LEFT;
+    rectangle->right = POND_RIGHT;
+    rectangle->bottom = POND_BOTTOM;
+    rectangle->top = POND_TOP;
+  } else {
+    get_microscope_view(rectangle);
+  }
+  rectangle->width = rectangle->right - rectangle->left;
+  rectangle->height = rectangle->top - rectangle->bottom;
+}
+
+bool microscope_global_view() { return global_view != 0; }
 
 void get_microscope_data_for_saving_file(microscope_type* microscope_data) { *microscope_data = microscope; }
 

@@ -47,6 +47,9 @@ void initialize_microscope();        // start state; the style is left as it is
 void initialize_microscope_timer();  // timer = 0
 void compute_microscope();           // one frame: tracking, damped motion, constraint, projection
 void adjust_microscope_to_resize();  // reads the drawing window's aspect ratio
+// Hands the current view (or the whole pool) to the drawing library; the
+// frame step does it while the view settles, a still picture of a loaded pool calls it.
+void project_microscope_view();
 
 // User commands. Each restarts the settle window and turns tracking off.
 void translate_microscope(float x, float y);  // velocity += (x, y) * size * 0.01
@@ -68,6 +71,11 @@ vector_2D_type get_microscope_center();
 float get_maximum_microscope_size();  // 8000
 // Writes left, right, bottom, top; width and height are left as they were.
 void get_microscope_view(rectangle_type* rectangle);
+// The square the projection actually shows, all six fields written: the whole
+// pool in the global view, else the view above. Drawing culls and scales by it.
+void get_microscope_projected_view(rectangle_type* rectangle);
+// Whether the whole pool is projected instead of the view.
+bool microscope_global_view();
 
 // Whole-record copies for the pool file. A restored record brings its own
 // aspect ratio; the projection factors keep the window's until the next resize.

@@ -94,6 +94,8 @@ void compute_statistics(uint32_t Time) {
 
 void get_stats_data_for_saving_file(statistics_type* stats_data) { copy_saved_fields(stats_data, statistics); }
 
+const statistics_type& statistics_record() { return statistics; }
+
 void set_stats_data(const statistics_type& stats_data) {
   K_ASSERT(stats_data.counter >= 0 && stats_data.counter < MAX_STATISTICS_SAMPLES);
   copy_saved_fields(&statistics, stats_data);

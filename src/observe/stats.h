@@ -45,3 +45,5 @@ void compute_statistics(uint32_t Time);
 // the other fields of the given record are left untouched.
 void get_stats_data_for_saving_file(statistics_type* stats_data);
 void set_stats_data(const statistics_type& stats_data);
+// The record in place, for drawing the graph.
+const statistics_type& statistics_record();

@@ -187,6 +187,8 @@ vector_2D_type food_bit_position(int f) {
   return food.bit[f].position;
 }
 
+const food_type& food_record() { return food; }
+
 int number_of_food_bits() { return food.num_bits; }
 
 bool food_bit_exists(int f) { return f >= 0 && f < food.num_bits; }

@@ -40,6 +40,8 @@ int nearest_non_obscured_food_bit(const vector_2D_type& reference_position, int 
 // position it had; an index outside the table gives the pool's centre.
 vector_2D_type food_bit_position(int f);
 int number_of_food_bits();
+// The whole table in place, for drawing.
+const food_type& food_record();
 bool food_bit_exists(int f);  // 0 <= f < number of bits
 
 // Mouse handling in pool coordinates (the window-pixel entry points convert and call these).

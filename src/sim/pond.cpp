@@ -202,7 +202,11 @@ void initialize_pond() {
   make_obstacle(&pond.obstacle_2, pond.edge.left + 1700.0, pond.edge.bottom + 800.0, false, 1000.0);
 }
 
-void compute_pond() { pond.cursor_dab.clock = static_cast<uint16_t>(pond.cursor_dab.clock + 1); }
+// The clock stops once the ring has faded, so a quiet pool never wraps it
+// round to a ring that nothing started.
+void compute_pond() {
+  if (pond.cursor_dab.clock < CURSOR_DAB_LIFE) pond.cursor_dab.clock += 1;
+}
 
 float pond_energy_level() { return pond.energy_level; }
 

@@ -39,7 +39,7 @@ enum ObstacleGrabPart : int8_t {
 struct cursor_dab_type {
   bool in;                  // true: contracts over its life; false: expands
   vector_2D_type position;  // pool coordinates
-  uint16_t clock;           // frames since started; visible while < 7; wraps at 65536
+  uint16_t clock;           // frames since started, up to 7; visible while < 7
 };
 
 // One Great Wall: an axis-aligned rectangle 60 thick, pool coordinates.
@@ -67,7 +67,7 @@ struct pond_type {
 // Start or restart: energy 35000, the edge, no ring showing, both walls in
 // their starting places, no hover and no drag.
 void initialize_pond();
-// One frame: ages the ring.
+// One frame: ages the ring until it has faded.
 void compute_pond();
 
 float pond_energy_level();

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "kit/K_assert.h"
+#include "kit/float_trig.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_math_tools.h"
 #include "kit/K_randomizer.h"
@@ -42,7 +43,6 @@ constexpr float SLOWEST_WEAK_CLOCK = 0.1f;
 constexpr float OLD_AGE_CLOCK_SLOWDOWN = 0.001f;
 
 // Swimming.
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
 constexpr float ENERGY_COST_FACTOR = 0.01f;
 constexpr float TORQUE_FACTOR = 0.4f;
 constexpr float SPIN_DAMPING = 0.95f;
@@ -139,11 +139,6 @@ swimmer_type& swimmer_at(int s) {
 }
 
 bool is_slot(int s) { return s >= 0 && s < MAX_SWIMMERS; }
-
-vector_2D_type heading_of(float degrees) {
-  const double radians = static_cast<double>(degrees) * RADIANS_PER_DEGREE;
-  return {static_cast<float>(std::sin(radians)), static_cast<float>(std::cos(radians))};
-}
 
 vector_2D_type genital_end(const swimmer_type& sw) { return sw.part[sw.genital].end; }
 vector_2D_type mouth_end(const swimmer_type& sw) { return sw.part[sw.mouth].end; }
@@ -540,6 +535,8 @@ void get_swimmer_data(int s, swimmer_type* record) { *record = swimmer_at(s); }
 
 void set_swimmer_data(int s, const swimmer_type& record) { swimmer_at(s) = record; }
 
+const swimmer_type& swimmer_record(int s) { return swimmer_at(s); }
+
 bool get_swimmer_alive(int s) { return swimmer_at(s).alive; }
 
 vector_2D_type position_of_swimmer(int s) { return swimmer_at(s).center_of_mass; }
@@ -714,36 +711,58 @@ float get_moment_adjustment(int s) {
   return adjustment;
 }
 
+// In phases over the parts (all bend sines, then all orientations, then all
+// headings, then all positions), so the sines and cosines are taken many at a
+// time instead of each waiting on the last; every value is as a part-by-part
+// walk would give it.
 void compute_anatomy(int s) {
   swimmer_type& sw = swimmer_at(s);
   part_type& root = sw.part[ROOT_PART];
   root.old_end = root.end;
   root.end = sw.position;
   root.orientation = sw.orientation - get_moment_adjustment(s);  // bending a limb turns the body the other way
-  sw.heading = heading_of(sw.orientation);
+  float sine = 0.0f;
+  float cosine = 0.0f;
+  float_sines_cosines_of_degrees(&sw.orientation, 1, &sine, &cosine);
+  sw.heading = {sine, cosine};
   const vector_2D_type left_of_heading{-sw.heading.y, sw.heading.x};
   const float direction_difference =
       left_of_heading.x * sw.brain.focus_direction.x + left_of_heading.y * sw.brain.focus_direction.y;
   const float size_factor =
       sw.age < FULL_GROWN_AGE ? static_cast<float>(sw.age) / static_cast<float>(FULL_GROWN_AGE) : 1.0f;
   const bool newborn = sw.age <= 1;
-  for (int p = 1; p <= sw.num_parts; p++) {
+  const int num_parts = sw.num_parts;
+
+  // Part 1 does not bend; every other part bends by its muscle's sine wave.
+  float amplitudes[MAX_SWIMMER_PARTS + 1];
+  float waves[MAX_SWIMMER_PARTS + 1];
+  float bends[MAX_SWIMMER_PARTS + 1];
+  for (int p = 2; p <= num_parts; p++) {
+    const muscle_type& muscle = sw.part[p].muscle;
+    amplitudes[p] = muscle.amp + direction_difference * muscle.turn_amp_affector;
+    waves[p] = sw.timer * muscle.frequency + muscle.phase + direction_difference * muscle.turn_phase_affector;
+  }
+  // The sine is taken in double precision, as every other angle of the body is.
+  if (num_parts >= 2) float_scaled_sines(waves + 2, amplitudes + 2, num_parts - 1, bends + 2);
+  bends[1] = 0.0f;
+
+  float orientations[MAX_SWIMMER_PARTS + 1];
+  for (int p = 1; p <= num_parts; p++) {
+    part_type& part = sw.part[p];
+    part.muscle.bend_angle = bends[p];
+    part.orientation = sw.part[part.root].orientation + part.resting_angle + part.muscle.bend_angle;
+    orientations[p] = part.orientation;
+  }
+  float sines[MAX_SWIMMER_PARTS + 1];
+  float cosines[MAX_SWIMMER_PARTS + 1];
+  float_sines_cosines_of_degrees(orientations + 1, num_parts, sines + 1, cosines + 1);
+
+  for (int p = 1; p <= num_parts; p++) {
     part_type& part = sw.part[p];
     const part_type& parent = sw.part[part.root];
-    muscle_type& muscle = part.muscle;
-    if (p == 1) {
-      muscle.bend_angle = 0.0f;
-    } else {
-      const float amplitude = muscle.amp + direction_difference * muscle.turn_amp_affector;
-      const float wave = sw.timer * muscle.frequency + muscle.phase + direction_difference * muscle.turn_phase_affector;
-      // The sine is taken in double precision, as every other angle of the body is.
-      muscle.bend_angle = static_cast<float>(amplitude * std::sin(static_cast<double>(wave)));
-    }
-    part.orientation = parent.orientation + part.resting_angle + muscle.bend_angle;
     part.old_end = part.end;
-    const vector_2D_type direction = heading_of(part.orientation);
-    part.end = {parent.end.x + direction.x * part.length * size_factor,
-                parent.end.y + direction.y * part.length * size_factor};
+    part.end = {parent.end.x + sines[p] * part.length * size_factor,
+                parent.end.y + cosines[p] * part.length * size_factor};
     part.old_mid = part.mid;
     part.mid = {(parent.end.x + part.end.x) / 2.0f, (parent.end.y + part.end.y) / 2.0f};
   }

@@ -47,6 +47,8 @@ bool move_grabbed_swimmer(int mouse_x, int mouse_y);
 
 // Whole records and single values.
 void get_swimmer_data(int s, swimmer_type* record);
+// The record of slot s in place, for drawing: no copy of the table each frame.
+const swimmer_type& swimmer_record(int s);
 void set_swimmer_data(int s, const swimmer_type& record);
 bool get_swimmer_alive(int s);
 vector_2D_type position_of_swimmer(int s);  // the centre of mass

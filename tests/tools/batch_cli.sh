@@ -291,6 +291,54 @@ hostile "record marked as not alive" 36 000
 hostile "pool energy NaN" $((pond + 4)) 000 000 300 177
 hostile "wall side 1e300" $((pond + 48 + 8)) 234 165 000 210 074 344 067 176
 
+# --- pictures: snapshot and movie -----------------------------------------------------
+png_size() {  # png_size FILE: WIDTHxHEIGHT from the PNG header
+  local hex
+  hex=$(od -An -tx1 -j16 -N8 "$1" | tr -d ' \n')
+  echo "$((16#${hex:0:8}))x$((16#${hex:8:8}))"
+}
+is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; }
+
+for bad in "snapshot --in a.tdm" "snapshot --out p.png" "snapshot --in a.tdm --out p.png --view side" \
+  "snapshot --in a.tdm --out p.png --size 100" "snapshot --in a.tdm --out p.png --size 0x100" \
+  "snapshot --in a.tdm --out p.png --size 5000x100" "snapshot --in a.tdm --out p.png --size -3x100" \
+  "new --frames 10 --movie m" "new --frames 10 --movie-every 5" "new --frames 10 --movie m --movie-every 0" \
+  "run --in a.tdm --frames 10 --movie m --movie-every x"; do
+  eval "set -- $bad"
+  expect_exit 2 "$@"
+  [ -s err.txt ] || fail "'$bad' gives no message"
+done
+[ -e m ] && fail "rejected movie options still made the folder"
+
+expect_exit 0 snapshot --in a.tdm --out view.png
+is_png view.png || fail "snapshot is not a PNG"
+[ "$(png_size view.png)" = 500x520 ] || fail "snapshot size $(png_size view.png), expected the window's 500x520"
+expect_exit 0 snapshot --in a.tdm --out whole.png --view whole --size 320x200
+[ "$(png_size whole.png)" = 320x200 ] || fail "snapshot --size gave $(png_size whole.png)"
+expect_exit 0 snapshot --in a.tdm --out again.png
+cmp -s view.png again.png || fail "two snapshots of one pool differ"
+cmp -s view.png whole.png && fail "the whole pool looks like the microscope's view"
+cp a.tdm before.tdm
+expect_exit 1 snapshot --in a.tdm --out no_such_folder/x.png
+grep -q "no_such_folder/x.png" err.txt || fail "unwritten picture not named: $(cat err.txt)"
+expect_exit 1 snapshot --in truncated.tdm --out t.png
+[ -e t.png ] && fail "a refused pool still gave a picture"
+cmp -s a.tdm before.tdm || fail "snapshot changed its pool file"
+
+# A filmed run saves the same pool as an unfilmed one, and names its pictures in order.
+expect_exit 0 run --in a.tdm --frames 120 --seed 5 --out unfilmed.tdm
+expect_exit 0 run --in a.tdm --frames 120 --seed 5 --out filmed.tdm --movie film --movie-every 25
+cmp -s unfilmed.tdm filmed.tdm || fail "filming a run changed its pool"
+[ "$(summary_value pictures out.txt)" = "4 in film" ] || fail "pictures line: $(summary_value pictures out.txt)"
+[ "$(ls film | tr '\n' ' ')" = "frame_000001.png frame_000002.png frame_000003.png frame_000004.png " ] ||
+  fail "film pictures: $(ls film | tr '\n' ' ')"
+is_png film/frame_000004.png || fail "film picture is not a PNG"
+expect_exit 0 new --seed 3 --frames 10 --movie film2/deeper --movie-every 5 --size 64x48
+[ "$(png_size film2/deeper/frame_000002.png)" = 64x48 ] || fail "film --size gave $(png_size film2/deeper/frame_000002.png)"
+touch blocker
+expect_exit 1 new --seed 3 --frames 10 --movie blocker --movie-every 5
+[ -s err.txt ] || fail "a film folder that can't be made gives no reason"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
   exit 1

@@ -32,6 +32,7 @@ struct pool_run_options_type {
   std::string events;
   std::string out;
   std::string in;
+  movie_options_type movie;
 };
 
 pool_run_options_type new_options;
@@ -78,9 +79,9 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs the frames, or fewer when a stop signal comes; returns the seconds they
-// took and sets *frames_run.
-double run_frames(uint32_t frames, FILE* csv, bool record_events, uint32_t* frames_run) {
+// Runs the frames, or fewer when a stop signal comes, filming them when asked;
+// returns the seconds they took and sets *frames_run.
+double run_frames(uint32_t frames, FILE* csv, bool record_events, movie_type* movie, uint32_t* frames_run) {
   const bool show_progress = isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
   double next_progress = 0.25;
@@ -90,12 +91,15 @@ double run_frames(uint32_t frames, FILE* csv, bool record_events, uint32_t* fram
     *frames_run = f;
     if (record_events) record_lineage_events(get_simulation_time());
     if (csv != nullptr && get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) write_statistics_row(csv);
+    film_frame(movie, f);
     if (show_progress && (f & 63u) == 0) {
       const double elapsed = seconds_since(start);
       if (elapsed >= next_progress) {
         next_progress = elapsed + 0.25;
-        std::fprintf(stderr, "\rframe %" PRIu32 " of %" PRIu32 " (%.0f%%), %d swimbots, %.0f frames/s   ", f, frames,
+        std::fprintf(stderr, "\rframe %" PRIu32 " of %" PRIu32 " (%.0f%%), %d swimbots, %.0f frames/s", f, frames,
                      100.0 * f / frames, get_number_of_swimmers(), f / elapsed);
+        if (!movie->options.folder.empty()) std::fprintf(stderr, ", %" PRIu32 " pictures", movie->pictures_written);
+        std::fputs("   ", stderr);
       }
     }
   }
@@ -135,7 +139,7 @@ int run_pool(const pool_run_options_type& options) {
   const int refused = check_outputs(options.in, out, {options.stats_csv, options.events});
   if (refused != EXIT_DONE) return refused;
   const uint32_t seed = options.has_seed ? options.seed : static_cast<uint32_t>(std::clock());
-  const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
+  const K_window_type window = options.movie.size;
   set_frame_tick_source(nullptr);
   start_up(window, seed, nullptr);
   // A refused pool file leaves no output files behind.
@@ -147,6 +151,8 @@ int run_pool(const pool_run_options_type& options) {
       return EXIT_REFUSED;
     }
   }
+  movie_type movie;
+  if (!start_movie(options.movie, &movie)) return EXIT_REFUSED;
   FILE* csv = nullptr;
   FILE* events = nullptr;
   if (!options.stats_csv.empty() && (csv = open_output(options.stats_csv)) == nullptr) return EXIT_REFUSED;
@@ -169,8 +175,8 @@ int run_pool(const pool_run_options_type& options) {
 
   if (csv != nullptr) write_statistics_header(csv);
   uint32_t frames_run = 0;
-  const double seconds = run_frames(options.frames, csv, events != nullptr, &frames_run);
-  int result = EXIT_DONE;
+  const double seconds = run_frames(options.frames, csv, events != nullptr, &movie, &frames_run);
+  int result = movie.failed ? EXIT_REFUSED : EXIT_DONE;
   if (events != nullptr) {
     lineage_counts_type counts = {};
     get_lineage_counts(&counts);
@@ -187,6 +193,9 @@ int run_pool(const pool_run_options_type& options) {
                  stop_signal_name(stop_signal()), frames_run, options.frames);
   }
   print_summary(seed, frames_run, seconds);
+  if (!options.movie.folder.empty()) {
+    std::printf("pictures:           %" PRIu32 " in %s\n", movie.pictures_written, options.movie.folder.c_str());
+  }
 
   if (!out.empty()) {
     file_report_type report = {};
@@ -215,6 +224,7 @@ void add_common_options(CLI::App* command, pool_run_options_type* options) {
                        "Sets the mate criterion once the pool is there, as the mate screen's OK does: normal, "
                        "similar-color, opposite-color, big, hyper, long, straight, small, still, short or crooked.");
   add_text_option(command, "--events", &options->events, "Writes one CSV row per birth and death (see below).");
+  add_movie_options(command, &options->movie);
 }
 
 }  // namespace
@@ -240,7 +250,10 @@ void add_new_and_run_commands(CLI::App* app) {
       ->type_name("KIND");
   add_common_options(new_command, &new_options);
   add_text_option(new_command, "--out", &new_options.out, "Saves the pool when done (atomically).");
-  new_command->callback([] { choose_command([] { return run_pool(new_options); }); });
+  new_command->callback([] {
+    check_movie_options(new_options.movie);
+    choose_command([] { return run_pool(new_options); });
+  });
 
   CLI::App* run_command = app->add_subcommand(
       "run", "Continues a saved pool for N frames and saves it back (to --out when given, else over the input).");
@@ -248,5 +261,8 @@ void add_new_and_run_commands(CLI::App* app) {
   add_text_option(run_command, "--in", &run_options.in, "The pool file to continue.")->required();
   add_common_options(run_command, &run_options);
   add_text_option(run_command, "--out", &run_options.out, "Saves the pool here rather than over --in (atomically).");
-  run_command->callback([] { choose_command([] { return run_pool(run_options); }); });
+  run_command->callback([] {
+    check_movie_options(run_options.movie);
+    choose_command([] { return run_pool(run_options); });
+  });
 }
