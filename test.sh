@@ -21,6 +21,8 @@ configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build && ctest --output-on-failure -j "$jobs" -LE gui)
 echo "== the window driven like a user on a virtual display"
 (cd build && ctest --output-on-failure -L gui)
+echo "== a small sweep through GNU parallel and as a Slurm array on a one-node cluster"
+ensure_packages "${SWEEP_PACKAGES[@]}" && bash tests/sweep/sweep_test.sh build
 echo "== unit tests shuffled and repeated"
 (cd build/test_work && ../unit_tests --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
 

@@ -34,3 +34,8 @@ APP_PACKAGES=(libsdl2-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The window's end-to-end test (a virtual display driven like a user) and the package check.
 GUI_TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev desktop-file-utils dpkg-dev)
+# Sweeps: GNU parallel runs the jobs, gnuplot draws the plot. Their Slurm test also needs
+# slurm-wlm and munge, which scripts/slurm-local.sh installs with the packages' own
+# daemons kept from starting.
+SWEEP_PACKAGES=(parallel gnuplot-nox)
+SLURM_PACKAGES=(slurm-wlm munge)

@@ -36,6 +36,11 @@ void reject_leftovers(const CLI::App& command) {
   reject_arguments("unexpected argument: " + word);
 }
 
+void allow_extras_everywhere(CLI::App* command) {
+  command->allow_extras();
+  for (CLI::App* sub : command->get_subcommands({})) allow_extras_everywhere(sub);
+}
+
 }  // namespace
 
 void choose_command(batch_command_type command) { chosen_command = std::move(command); }
@@ -49,13 +54,16 @@ int main(int argc, char** argv) {
   add_new_and_run_commands(&app);
   add_inspect_command(&app);
   add_snapshot_command(&app);
-  for (CLI::App* command : app.get_subcommands({})) command->allow_extras();
+  add_sweep_command(&app);
+  allow_extras_everywhere(&app);
   app.footer(FOOTER);  // after the subcommands, which would inherit it
 
   try {
     app.parse(argc, argv);
     reject_leftovers(app);
     if (!chosen_command) reject_arguments("no command given");
+    // A command may still reject its arguments once it checks them together.
+    return finish_standard_output(chosen_command());
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
@@ -66,5 +74,4 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tidemere-batch: %s\nTry 'tidemere-batch --help'.\n", e.what());
     return EXIT_BAD_ARGUMENTS;
   }
-  return finish_standard_output(chosen_command());
 }

@@ -203,9 +203,37 @@ void render_sheet(sheet_type* sheet) {
   }
 }
 
+const char PROGRAM[] = "tidemere-interface-sheet";
+const char USAGE[] =
+    "Usage: tidemere-interface-sheet [FOLDER]\n"
+    "Draws the interface's panels, screens and info pages at two window sizes into\n"
+    "PNG files in FOLDER (the current folder by default).\n";
+
+// Answers --help (and refuses other options, which would otherwise be taken
+// for file names); returns true when the program should go on.
+bool arguments_are_usable(int argc, char** argv, int* exit_code) {
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(USAGE, stdout);
+      *exit_code = 0;
+      return false;
+    }
+  }
+  for (int i = 1; i < argc; i++) {
+    if (argv[i][0] == '-') {
+      std::fprintf(stderr, "%s: unknown option %s\n%s", PROGRAM, argv[i], USAGE);
+      *exit_code = 2;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  int exit_code = 0;
+  if (!arguments_are_usable(argc, argv, &exit_code)) return exit_code;
   const char* directory = argc > 1 ? argv[1] : ".";
   const K_window_type windows[] = {{500, 520}, {960, 520}};
   int written = 0;

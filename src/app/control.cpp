@@ -161,13 +161,15 @@ K_frame_wait_type set_frame_wait(K_frame_wait_type wait) {
   return previous;
 }
 
-void start_up(const K_window_type& window, uint32_t clock_reading, const char* debug_file_name) {
+void start_up(const K_window_type& window, uint32_t clock_reading, const char* debug_file_name,
+              uint32_t further_draws) {
   clear_leftovers_of_an_earlier_run();
   controller = {};
   controller.Time = 0;
   if (debug_file_name != nullptr) K_open_file(debug_file_name);
   K_reset_randomizer();
   K_initialize_randomizer(clock_reading);
+  K_discard_random_draws(further_draws);
   controller.selected_swimmer = -1;
   ginit(window);
   initialize_all_swimmer_graphics();

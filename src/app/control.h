@@ -76,7 +76,9 @@ bool terminate(file_report_type* report = nullptr);
 // window, pool, swimbot world, food world, microscope, activity tracking aimed
 // at the densest area, the mouse and the statistics. One of the pool steps
 // below must follow.
-void start_up(const K_window_type& window, uint32_t clock_reading, const char* debug_file_name);
+// further_draws are discarded after the clock reading's: the runner's streams beyond the window's.
+void start_up(const K_window_type& window, uint32_t clock_reading, const char* debug_file_name,
+              uint32_t further_draws = 0);
 // The program's own ending: restores the recent pool file, or makes a fresh
 // random pool when it is missing, refused or of another version. True when
 // restored. A file that is there but did not load is first renamed aside

@@ -8,13 +8,16 @@ namespace {
 
 uint32_t random_state = 1;
 
+constexpr uint32_t MULTIPLIER = 1103515245u;
+constexpr uint32_t INCREMENT = 12345u;
+
 constexpr float RANDOM_DIVISOR = 32756.0f;
 constexpr double FULL_TURN = 6.2831852;
 
 }  // namespace
 
 int K_random_integer() {
-  random_state = random_state * 1103515245u + 12345u;
+  random_state = random_state * MULTIPLIER + INCREMENT;
   return static_cast<int>((random_state >> 16) & 0x7FFFu);
 }
 
@@ -25,6 +28,23 @@ uint32_t K_get_random_state() { return random_state; }
 void K_initialize_randomizer(uint32_t seed) {
   const uint32_t discards = (seed % 10000u) / 10u;
   for (uint32_t i = 0; i < discards; i++) K_random_integer();
+}
+
+void K_discard_random_draws(uint32_t count) {
+  // One draw is x -> a x + c; 2^k draws are x -> a_k x + c_k, found by squaring.
+  uint32_t a = MULTIPLIER;
+  uint32_t c = INCREMENT;
+  uint32_t total_a = 1;
+  uint32_t total_c = 0;
+  for (; count != 0; count >>= 1) {
+    if ((count & 1u) != 0) {
+      total_a *= a;
+      total_c = total_c * a + c;
+    }
+    c *= a + 1u;
+    a *= a;
+  }
+  random_state = random_state * total_a + total_c;
 }
 
 float K_random() {

@@ -7,6 +7,8 @@
 
 // Discards (seed mod 10000) / 10 draws: 0 to 999.
 void K_initialize_randomizer(uint32_t seed);
+// Discards `count` draws at once (the generator jumps ahead), so any of its 2^32 states can start a run.
+void K_discard_random_draws(uint32_t count);
 float K_random();        // in [0, 32755/32756]; the stream's raw value mod 32756, / 32756
 float K_random_angle();  // degrees in [-180, 180)
 int K_chance(double probability);  // 1 when one draw is below the probability, else 0

@@ -111,6 +111,24 @@ expect_exit 0 run --in ev.tdm --frames 0 --out ev2.tdm --events ev2.csv
 awk -F, '$2 == "loaded" { print $3 }' ev2.csv | sort >loaded.txt
 [ -s living.txt ] && cmp -s living.txt loaded.txt || fail "identities changed across a save and a load"
 
+# The population table names the swimbots as the events do.
+expect_exit 0 inspect ev.tdm --swimbots pop.csv
+[ "$(head -1 pop.csv | cut -d, -f1-3)" = "id,slot,age" ] || fail "population table header: $(head -1 pop.csv)"
+[ "$(($(wc -l <pop.csv) - 1))" = "$(summary_value "living swimbots" out.txt)" ] || fail "population table rows"
+[ "$(tail -n +2 pop.csv | cut -d, -f1 | sort)" = "$(cat living.txt)" ] || fail "population table ids differ from events"
+[ "$(tail -1 pop.csv | awk -F, '{ print length($NF) }')" = 2000 ] || fail "genome is not 1000 bytes in hex"
+expect_exit 1 inspect truncated.tdm --swimbots refused.csv
+[ -e refused.csv ] && fail "a refused pool file still wrote a population table"
+
+# --- wider streams: stream N is seed 10 N's pool, and goes past the window's thousand ----------
+expect_exit 0 new --stream 7 --frames 50 --out s7.tdm
+grep -q "^stream: *7$" out.txt || fail "summary lacks the stream"
+expect_exit 0 new --seed 70 --frames 50 --out seed70.tdm
+cmp -s s7.tdm seed70.tdm || fail "stream 7 is not seed 70's pool"
+expect_exit 0 new --stream 1007 --frames 50 --out s1007.tdm
+cmp -s s7.tdm s1007.tdm && fail "stream 1007 is stream 7's pool"
+expect_exit 2 new --stream 7 --seed 70 --frames 5
+
 # --- the statistics CSV ---------------------------------------------------------
 [ "$(head -1 a.csv)" = "time,swimbots,food_bits,swimbot_energy,food_energy,pond_energy,total_energy,energy_efficiency,birth_rate" ] ||
   fail "CSV header: $(head -1 a.csv)"

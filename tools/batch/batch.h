@@ -40,9 +40,20 @@ const char* criterion_short_name(int criterion);
 // --name CRITERION, one of the eleven names.
 CLI::Option* add_criterion_option(CLI::App* command, const std::string& name, int* value, const std::string& help);
 
+
+// The living swimbots' mean body: parts, mass (length times thickness, summed) and summed part lengths.
+struct mean_body_type {
+  int living;
+  double parts;
+  double mass;
+  double length;
+};
+mean_body_type measure_mean_body();
+
 // The subcommands.
 void add_new_and_run_commands(CLI::App* app);
 void add_inspect_command(CLI::App* app);
+void add_sweep_command(CLI::App* app);
 void add_snapshot_command(CLI::App* app);
 
 // Pictures of the scene (pictures.cpp).
@@ -67,3 +78,23 @@ bool start_movie(const movie_options_type& options, movie_type* movie);  // make
 // After frame `frame` of the run: a picture when it is due. False when it could not be written.
 bool film_frame(movie_type* movie, uint32_t frame);
 std::string movie_picture_name(uint32_t number);  // frame_000001.png for 1
+
+// A pool run without a window: new (a pool started as the program does) or run (a saved pool continued).
+struct pool_run_options_type {
+  bool continue_saved_pool = false;  // run rather than new
+  SwimmerInitialization kind = SWIMMER_INITIALIZATION_RANDOM;
+  bool has_seed = false;
+  uint32_t seed = 0;
+  uint32_t frames = 0;
+  bool has_stream = false;
+  uint32_t stream = 0;  // draws skipped at start-up beyond the seed's
+  int criterion = 0;    // 0: the pool's own
+  std::string stats_csv;
+  std::string events;
+  std::string bodies_csv;
+  std::string out;
+  std::string in;
+  movie_options_type movie;
+};
+// Runs it, prints the summary and writes the files asked for; returns the exit code.
+int run_pool(const pool_run_options_type& options);

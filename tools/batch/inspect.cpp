@@ -2,13 +2,19 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include <cerrno>
+#include <cstring>
+
 #include "batch/batch.h"
 #include "io/save_load.h"
+#include "observe/lineage.h"
+#include "sim/attraction.h"
 #include "sim/food.h"
 
 namespace {
 
 std::string inspected_file;
+std::string swimbots_csv;
 
 // Large: static rather than on the stack.
 pool_file_contents_type inspected_pool;
@@ -22,6 +28,47 @@ const char* criterion_name(int criterion) {
 void print_wall(const char* label, const pond_obstacle_type& wall) {
   std::printf("%-19s %s, left %.1f right %.1f bottom %.1f top %.1f\n", label,
               wall.vertical ? "vertical" : "horizontal", wall.left, wall.right, wall.bottom, wall.top);
+}
+
+const char PART_COLOR_LETTERS[NUM_PART_COLORS + 1] = "roygbv";  // red orange yellow green blue violet
+const char* const COLOR_NAMES[NUM_PART_COLORS] = {"red", "orange", "yellow", "green", "blue", "violet"};
+
+const char* color_name(int color) { return color >= 0 && color < NUM_PART_COLORS ? COLOR_NAMES[color] : "none"; }
+
+// One row per living swimbot of the inspected pool, in slot order.
+bool write_swimbots_csv(const char* name) {
+  FILE* csv = std::fopen(name, "w");
+  if (csv == nullptr) {
+    std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", name, std::strerror(errno));
+    return false;
+  }
+  std::fputs("id,slot,age,energy,parts,color,part_colors,preferred_criterion,ideal_mate_color,"
+             "ideal_num_sexy_parts,offspring_as_pursuer,offspring_as_pursued,food_bits_eaten,genome\n",
+             csv);
+  const pool_file_contents_type& pool = inspected_pool;
+  for (int s = 0; s < pool.num_swimmers; s++) {
+    const swimmer_type& sw = pool.swimmer[s];
+    const swimbot_identity_type id = identity_of_swimbot(sw, pool.time);
+    char part_colors[MAX_SWIMMER_PARTS + 1] = {};
+    for (int p = 1; p <= sw.num_parts && p <= MAX_SWIMMER_PARTS; p++) {
+      const int c = sw.part[p].color;
+      part_colors[p - 1] = c >= 0 && c < NUM_PART_COLORS ? PART_COLOR_LETTERS[c] : '?';
+    }
+    std::fprintf(csv, "%" PRId64 ":%d,%d,%" PRIu32 ",%.9g,%d,%s,%s,%s,%s,%d,%d,%d,%d,", id.birth_time, id.slot, s,
+                 sw.age, static_cast<double>(sw.energy), sw.num_parts, color_name(perceived_coloration(sw)),
+                 part_colors, criterion_short_name(sw.brain.attraction_criteria), color_name(sw.brain.ideal_mate_color),
+                 sw.brain.ideal_num_sexy_parts_in_mate, sw.num_offspring_as_pursuer, sw.num_offspring_as_pursued,
+                 sw.num_food_bits_eaten);
+    for (int g = 0; g < NUM_GENES; g++) std::fprintf(csv, "%02x", sw.dna.gene[g]);
+    std::fputc('\n', csv);
+  }
+  const bool written = std::ferror(csv) == 0;
+  if (std::fclose(csv) != 0 || !written) {
+    std::fprintf(stderr, "tidemere-batch: couldn't write all of %s\n", name);
+    std::remove(name);
+    return false;
+  }
+  return true;
 }
 
 int inspect(const char* name) {
@@ -50,6 +97,10 @@ int inspect(const char* name) {
   print_wall("wall 1:", pool.pond.obstacle_1);
   print_wall("wall 2:", pool.pond.obstacle_2);
   std::printf("statistics counter: %d\n", pool.statistics.counter);
+  if (!swimbots_csv.empty()) {
+    if (!write_swimbots_csv(swimbots_csv.c_str())) return EXIT_REFUSED;
+    std::printf("swimbots written:   %s\n", swimbots_csv.c_str());
+  }
   return EXIT_DONE;
 }
 
@@ -58,5 +109,11 @@ int inspect(const char* name) {
 void add_inspect_command(CLI::App* app) {
   CLI::App* command = app->add_subcommand("inspect", "Prints what a pool file holds, or why it is refused (exit 1).");
   command->add_option("file", inspected_file, "The pool file.")->required()->type_name("FILE");
+  add_text_option(command, "--swimbots", &swimbots_csv,
+                  "Writes the population table: one CSV row per living swimbot with its id (as in --events), "
+                  "slot, age, energy, parts, dominant color, part colors (r o y g b v, part 1 first), "
+                  "preferred criterion, ideal mate color, ideal number of attractive parts, offspring as "
+                  "pursuer and pursued, food bits eaten and its 1000 genes in hex.")
+      ->type_name("CSV");
   command->callback([] { choose_command([] { return inspect(inspected_file.c_str()); }); });
 }

@@ -21,25 +21,13 @@
 
 namespace {
 
-struct pool_run_options_type {
-  bool continue_saved_pool = false;  // run rather than new
-  SwimmerInitialization kind = SWIMMER_INITIALIZATION_RANDOM;
-  bool has_seed = false;
-  uint32_t seed = 0;
-  uint32_t frames = 0;
-  int criterion = 0;  // 0: the pool's own
-  std::string stats_csv;
-  std::string events;
-  std::string out;
-  std::string in;
-  movie_options_type movie;
-};
 
 pool_run_options_type new_options;
 pool_run_options_type run_options;
 
 // Large: static rather than on the stack.
 statistics_type statistics_copy;
+swimmer_type body_record;
 
 const char SEED_FOOTER[] =
     "--seed S stands for the clock reading that seeds the random stream at start-up.\n"
@@ -47,6 +35,10 @@ const char SEED_FOOTER[] =
     "the same pool: 1000 to 1009 are one pool, and so are 5, 10005 and 20005. There\n"
     "are 1000 distinct pools of a kind, from the seeds 0, 10, 20, ... 9990. Without\n"
     "--seed the process clock is read, as the program does; the summary prints it.\n"
+    "--stream N is a wider seed of this runner, beyond what the window's start-up\n"
+    "can make: the stream starts N draws on, so every N up to 4294967295 gives its\n"
+    "own pool. N below 1000 is the pool of seed 10 x N; N from 1000 on are pools\n"
+    "the window never starts.\n"
     "Saves are atomic: a failed save leaves the previous file as it was, and the CSV\n"
     "and events files appear only when the run ends. The first Ctrl-C (or SIGTERM)\n"
     "stops the run at the next frame and saves what it reached; a second stops at\n"
@@ -75,13 +67,22 @@ void write_statistics_row(FILE* csv) {
                static_cast<double>(st.energy_efficiency[c]), static_cast<double>(st.birth_rate[c]));
 }
 
+void write_bodies_header(FILE* csv) { std::fputs("time,swimbots,mean_parts,mean_mass,mean_length\n", csv); }
+
+void write_bodies_row(FILE* csv) {
+  const mean_body_type body = measure_mean_body();
+  std::fprintf(csv, "%" PRIu32 ",%d,%.6g,%.6g,%.6g\n", get_simulation_time(), body.living, body.parts, body.mass,
+               body.length);
+}
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Runs the frames, or fewer when a stop signal comes, filming them when asked;
 // returns the seconds they took and sets *frames_run.
-double run_frames(uint32_t frames, FILE* csv, bool record_events, movie_type* movie, uint32_t* frames_run) {
+double run_frames(uint32_t frames, FILE* csv, FILE* bodies, bool record_events, movie_type* movie,
+                  uint32_t* frames_run) {
   const bool show_progress = isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
   double next_progress = 0.25;
@@ -90,7 +91,10 @@ double run_frames(uint32_t frames, FILE* csv, bool record_events, movie_type* mo
     compute();
     *frames_run = f;
     if (record_events) record_lineage_events(get_simulation_time());
-    if (csv != nullptr && get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) write_statistics_row(csv);
+    if (get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) {
+      if (csv != nullptr) write_statistics_row(csv);
+      if (bodies != nullptr) write_bodies_row(bodies);
+    }
     film_frame(movie, f);
     if (show_progress && (f & 63u) == 0) {
       const double elapsed = seconds_since(start);
@@ -107,14 +111,18 @@ double run_frames(uint32_t frames, FILE* csv, bool record_events, movie_type* mo
   return seconds_since(start);
 }
 
-void print_summary(uint32_t seed, uint32_t frames, double seconds) {
+void print_summary(const pool_run_options_type& options, uint32_t seed, uint32_t frames, double seconds) {
   population_census_type census = {};
   get_population_census(&census);
   const double pond = pond_energy_level();
   const double food = static_cast<double>(number_of_food_bits()) * FOOD_BIT_ENERGY;
   const double swimmers = measure_swimmer_energy();
   const double total = pond + food + swimmers;
-  std::printf("seed:               %" PRIu32 "\n", seed);
+  if (options.has_stream) {
+    std::printf("stream:             %" PRIu32 "\n", options.stream);
+  } else {
+    std::printf("seed:               %" PRIu32 "\n", seed);
+  }
   std::printf("frames:             %" PRIu32 "\n", frames);
   std::printf("simulation time:    %" PRIu32 "\n", get_simulation_time());
   std::printf("living swimbots:    %d\n", get_number_of_swimmers());
@@ -133,15 +141,36 @@ FILE* open_output(const std::string& name) { return open_atomic_output(name); }
 // Closes an output file; false, with the reason told, when not all of it was written.
 bool close_output(FILE* file, const std::string& name) { return close_atomic_output(file, name); }
 
+}  // namespace
+
+mean_body_type measure_mean_body() {
+  mean_body_type body = {};
+  for (int s = 0; s < MAX_SWIMMERS; s++) {
+    if (!get_swimmer_alive(s)) continue;
+    get_swimmer_data(s, &body_record);
+    body.living++;
+    body.parts += body_record.num_parts;
+    body.mass += body_record.mass;
+    body.length += body_record.sum_lengths;
+  }
+  if (body.living > 0) {
+    body.parts /= body.living;
+    body.mass /= body.living;
+    body.length /= body.living;
+  }
+  return body;
+}
+
 int run_pool(const pool_run_options_type& options) {
   install_stop_signals();
   const std::string& out = !options.out.empty() ? options.out : options.in;
-  const int refused = check_outputs(options.in, out, {options.stats_csv, options.events});
+  const int refused = check_outputs(options.in, out, {options.stats_csv, options.events, options.bodies_csv});
   if (refused != EXIT_DONE) return refused;
-  const uint32_t seed = options.has_seed ? options.seed : static_cast<uint32_t>(std::clock());
+  const uint32_t seed =
+      options.has_seed ? options.seed : options.has_stream ? 0 : static_cast<uint32_t>(std::clock());
   const K_window_type window = options.movie.size;
   set_frame_tick_source(nullptr);
-  start_up(window, seed, nullptr);
+  start_up(window, seed, nullptr, options.has_stream ? options.stream : 0);
   // A refused pool file leaves no output files behind.
   if (options.continue_saved_pool) {
     bool compatible_version = true;
@@ -155,9 +184,12 @@ int run_pool(const pool_run_options_type& options) {
   if (!start_movie(options.movie, &movie)) return EXIT_REFUSED;
   FILE* csv = nullptr;
   FILE* events = nullptr;
-  if (!options.stats_csv.empty() && (csv = open_output(options.stats_csv)) == nullptr) return EXIT_REFUSED;
-  if (!options.events.empty() && (events = open_output(options.events)) == nullptr) {
+  FILE* bodies = nullptr;
+  if ((!options.stats_csv.empty() && (csv = open_output(options.stats_csv)) == nullptr) ||
+      (!options.events.empty() && (events = open_output(options.events)) == nullptr) ||
+      (!options.bodies_csv.empty() && (bodies = open_output(options.bodies_csv)) == nullptr)) {
     close_output(csv, options.stats_csv);
+    close_output(events, options.events);
     return EXIT_REFUSED;
   }
   if (events != nullptr) start_lineage(events);
@@ -174,8 +206,9 @@ int run_pool(const pool_run_options_type& options) {
   resize_screen(window);
 
   if (csv != nullptr) write_statistics_header(csv);
+  if (bodies != nullptr) write_bodies_header(bodies);
   uint32_t frames_run = 0;
-  const double seconds = run_frames(options.frames, csv, events != nullptr, &movie, &frames_run);
+  const double seconds = run_frames(options.frames, csv, bodies, events != nullptr, &movie, &frames_run);
   int result = movie.failed ? EXIT_REFUSED : EXIT_DONE;
   if (events != nullptr) {
     lineage_counts_type counts = {};
@@ -187,12 +220,15 @@ int run_pool(const pool_run_options_type& options) {
       result = EXIT_REFUSED;
     }
   }
-  if (!close_output(csv, options.stats_csv) || !close_output(events, options.events)) result = EXIT_REFUSED;
+  // Every file is closed, even after one failed.
+  if (!close_output(csv, options.stats_csv)) result = EXIT_REFUSED;
+  if (!close_output(events, options.events)) result = EXIT_REFUSED;
+  if (!close_output(bodies, options.bodies_csv)) result = EXIT_REFUSED;
   if (stop_signal() != 0) {
     std::fprintf(stderr, "tidemere-batch: stopped by %s after %" PRIu32 " of %" PRIu32 " frames\n",
                  stop_signal_name(stop_signal()), frames_run, options.frames);
   }
-  print_summary(seed, frames_run, seconds);
+  print_summary(options, seed, frames_run, seconds);
   if (!options.movie.folder.empty()) {
     std::printf("pictures:           %" PRIu32 " in %s\n", movie.pictures_written, options.movie.folder.c_str());
   }
@@ -211,12 +247,19 @@ int run_pool(const pool_run_options_type& options) {
   return result;
 }
 
+namespace {
+
 // The options new and run share.
 void add_common_options(CLI::App* command, pool_run_options_type* options) {
   add_count_option(command, "--frames", &options->frames, nullptr, "0 to 4294967295 frames to run.")->required();
-  add_count_option(command, "--seed", &options->seed, &options->has_seed,
-                   "0 to 4294967295: the start-up clock reading (see below).")
-      ->type_name("S");
+  CLI::Option* seed = add_count_option(command, "--seed", &options->seed, &options->has_seed,
+                                       "0 to 4294967295: the start-up clock reading (see below).")
+                           ->type_name("S");
+  add_count_option(command, "--stream", &options->stream, &options->has_stream,
+                   "0 to 4294967295: start the random stream N draws on, a wider seed than the window's (see below).")
+      ->excludes(seed);
+  add_text_option(command, "--bodies-csv", &options->bodies_csv,
+                  "Writes one CSV row per statistics sample: the living swimbots' mean parts, mass and length.");
   command->footer(SEED_FOOTER);
   add_text_option(command, "--stats-csv", &options->stats_csv,
                   "Writes one CSV row per statistics sample (every 100 frames).");

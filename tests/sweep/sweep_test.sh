@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# A small sweep end to end: 2 kinds x 2 criteria x 2 replicates, run with GNU
+# parallel and again as a Slurm array on a one-node cluster this test brings up
+# and always takes down. Checks the outputs exist and load, replicates differ,
+# a killed job leaves nothing half written and completes when run again, the
+# collected CSV and the plot exist, and the two ways give the same pools.
+# Bad sweep commands exit 2 and leave no folder.
+#
+#   tests/sweep/sweep_test.sh BUILD_FOLDER
+# Set SWEEP_TEST_SLURM=0 to leave out the Slurm stage (it needs root).
+set -uo pipefail
+
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:?usage: $0 BUILD_FOLDER}" && pwd)
+batch="$build/tidemere-batch"
+export TIDEMERE_BATCH=$batch
+frames=${SWEEP_TEST_FRAMES:-3000}
+work=$(mktemp -d)
+cleanup_slurm=""
+cleanup() {
+  [ -n "$cleanup_slurm" ] && bash "$top/scripts/slurm-local.sh" down >"$work/slurm-down.log" 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+expect_exit() {  # CODE ARGS...: the runner's output in out.txt and err.txt
+  local expected=$1
+  shift
+  "$batch" "$@" >out.txt 2>err.txt
+  local actual=$?
+  [ "$actual" -eq "$expected" ] || fail "'$*' exited $actual, expected $expected; stderr: $(cat err.txt)"
+}
+plan() {  # FOLDER
+  expect_exit 0 sweep plan "$1" --kinds random,froggies --criteria normal,big --replicates 2 --frames "$frames"
+}
+
+# Every job's outputs are there and load, pools of different replicates differ, and the
+# collected table and plot exist.
+check_sweep() {  # FOLDER LABEL
+  local dir=$1 label=$2 i
+  for i in 0 1 2 3 4 5 6 7; do
+    for f in pool.tdm stats.csv events.csv bodies.csv summary.csv; do
+      [ -s "$dir/runs/$i/$f" ] || fail "$label: job $i lacks $f"
+    done
+    "$batch" inspect "$dir/runs/$i/pool.tdm" >/dev/null 2>&1 || fail "$label: job $i's pool does not load"
+  done
+  [ "$(md5sum "$dir"/runs/*/pool.tdm | cut -d' ' -f1 | sort -u | wc -l)" = 8 ] || fail "$label: pools are not all distinct"
+  # Jobs 0 and 1 are the same setting (random, normal), replicates 0 and 1.
+  cmp -s "$dir/runs/0/stats.csv" "$dir/runs/1/stats.csv" && fail "$label: replicates have the same statistics"
+  [ "$(wc -l <"$dir/summary.csv")" = 9 ] || fail "$label: summary.csv should hold a header and 8 rows"
+  [ "$(cut -d, -f1 "$dir/summary.csv" | tail -n +2 | sort -n | tr '\n' ' ')" = "0 1 2 3 4 5 6 7 " ] ||
+    fail "$label: summary.csv misses jobs"
+  [ "$(head -c 8 "$dir/plot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$label: no PNG plot"
+}
+
+# --- bad input: exit 2, a message, no folder ---------------------------------------
+expect_exit 2 sweep plan bad --criteria normal,pretty --frames 10
+grep -q "unknown criterion: pretty" err.txt || fail "unknown criterion not named: $(cat err.txt)"
+expect_exit 2 sweep plan bad --kinds random,snakes --frames 10
+expect_exit 2 sweep plan bad --replicates 1001 --frames 10
+grep -q "wide-streams" err.txt || fail "too many replicates without the way out: $(cat err.txt)"
+[ -e bad ] && fail "a refused plan left a folder"
+ls -A | grep -q plan && fail "a refused plan left a work folder: $(ls -A)"
+mkdir notasweep
+expect_exit 2 sweep job notasweep 0
+grep -q "not a sweep folder" err.txt || fail "not a sweep folder: $(cat err.txt)"
+expect_exit 2 sweep collect notasweep
+[ -z "$(ls -A notasweep)" ] || fail "a refused job wrote into the folder: $(ls -A notasweep)"
+
+# --- GNU parallel ---------------------------------------------------------------------
+plan par
+expect_exit 2 sweep job par 8
+grep -q "out of range" err.txt || fail "index out of range: $(cat err.txt)"
+expect_exit 2 sweep plan par --frames 10
+grep -q "already exists" err.txt || fail "planning over a sweep: $(cat err.txt)"
+expect_exit 1 sweep collect par
+grep -q "missing (8): 0 1 2 3 4 5 6 7" out.txt || fail "collect of an empty sweep: $(cat out.txt)"
+if bash "$top/scripts/sweep-parallel.sh" par 2 >parallel.txt 2>&1; then
+  check_sweep par parallel
+else
+  fail "sweep-parallel.sh: $(cat parallel.txt)"
+fi
+
+# --- a killed job leaves nothing half written and completes when run again ---------------
+cp -r par killed
+rm -r killed/runs/5 killed/summary.csv
+"$batch" sweep job killed 5 >/dev/null 2>&1 &
+job=$!
+for _ in $(seq 100); do  # until the run is under way
+  compgen -G "killed/runs/.5.*/stats.csv" >/dev/null && break
+  sleep 0.05
+done
+kill -KILL "$job"
+wait "$job" 2>/dev/null
+[ -e killed/runs/5 ] && fail "a killed job left results"
+expect_exit 1 sweep collect killed
+grep -q "missing (1): 5" out.txt || fail "collect did not name the killed job: $(cat out.txt)"
+expect_exit 0 sweep job killed 5
+compgen -G "killed/runs/.5.*" >/dev/null && fail "the rerun left the killed run's work folder"
+cmp -s par/runs/5/pool.tdm killed/runs/5/pool.tdm || fail "the rerun saved another pool"
+expect_exit 0 sweep job killed 5
+grep -q "complete already" out.txt || fail "a complete job ran again: $(cat out.txt)"
+expect_exit 0 sweep collect killed
+
+# --- Slurm: a one-node cluster, the same sweep as an array ------------------------------------
+if [ "${SWEEP_TEST_SLURM:-1}" = 0 ]; then
+  echo "sweep_test: Slurm stage left out (SWEEP_TEST_SLURM=0)"
+elif [ "$(id -u)" -ne 0 ]; then
+  echo "sweep_test: Slurm stage left out (it needs root to start the daemons)"
+else
+  cleanup_slurm=1
+  if ! bash "$top/scripts/slurm-local.sh" up >slurm-up.log 2>&1; then
+    fail "the Slurm cluster did not come up: $(tail -20 slurm-up.log)"
+  else
+    wait_array() {  # JOB_ID: until it leaves the queue, at most 5 minutes
+      local deadline=$((SECONDS + 300))
+      while [ -n "$(squeue -h -j "$1" 2>/dev/null)" ] && [ $SECONDS -lt $deadline ]; do sleep 0.25; done
+      [ -z "$(squeue -h -j "$1" 2>/dev/null)" ] || fail "array $1 still queued after 5 minutes"
+    }
+    plan slurm
+    if id=$(bash "$top/scripts/sweep-slurm.sh" slurm 2>submit.txt | tail -1) && [ -n "$id" ]; then
+      wait_array "$id"
+      expect_exit 0 sweep collect slurm
+      check_sweep slurm slurm
+      for i in 0 1 2 3 4 5 6 7; do
+        cmp -s "par/runs/$i/pool.tdm" "slurm/runs/$i/pool.tdm" || fail "job $i: Slurm and parallel saved different pools"
+      done
+      # Resubmitting runs only what is missing.
+      rm -r slurm/runs/3
+      id=$(bash "$top/scripts/sweep-slurm.sh" slurm 2>submit.txt | tail -1)
+      grep -q "for jobs 3 of" submit.txt || fail "resubmission: $(cat submit.txt)"
+      wait_array "$id"
+      expect_exit 0 sweep collect slurm
+      bash "$top/scripts/sweep-slurm.sh" slurm 2>submit.txt | grep -q . && fail "a complete sweep was submitted again"
+      grep -q "every job is complete" submit.txt || fail "complete sweep: $(cat submit.txt)"
+    else
+      fail "sbatch: $(cat submit.txt)"
+    fi
+    [ $failures -eq 0 ] || tail -5 slurm/runs/slurm-*.log >&2 2>/dev/null
+  fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+echo "sweep_test: all passed"
