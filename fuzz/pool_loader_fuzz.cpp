@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "io/save_load.h"
+#include "kit/K_assert.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"
@@ -41,7 +42,15 @@ constexpr int STEP_BUDGET = 2500;
 constexpr int FEWEST_FRAMES = 3;
 constexpr int MOST_FRAMES = 51;  // a decision frame comes every 50
 
+// A failed assertion ends the process with exit code 3, which the fuzzer would
+// not keep as a crash: abort instead, so the input is saved.
+[[noreturn]] void abort_on_assertion(const char* expression, const char* file, int line) {
+  std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", expression, file, line);
+  std::abort();
+}
+
 bool start_empty_pool() {
+  K_set_assert_handler(abort_on_assertion);
   K_reset_randomizer();
   initialize_pond();
   initialize_swimmer_pond_world();
