@@ -4,8 +4,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${APP_PACKAGES[@]}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDEMERE_TESTS=OFF >/dev/null
+# Only what it runs: the window and the headless runner.
+targets=(tidemere-batch)
+all_targets=$(ninja -C build -t targets all 2>/dev/null || true)
+grep -q '^tidemere:' <<<"$all_targets" && targets+=(tidemere)
+cmake --build build -j "$(nproc)" --target "${targets[@]}"
 if [ -x build/tidemere ]; then
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "Tidemere needs a display: run it from a desktop session, over ssh -X, or as 'xvfb-run -a ./run.sh'." >&2

@@ -28,8 +28,10 @@ ensure_packages() {
   fi
 }
 
-# What a build needs; the window also needs SDL2.
-BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libcli11-dev)
+# What a build of the programs needs; the window also needs SDL2.
+BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config libpng-dev libcli11-dev)
+# What the tests and benchmarks need, and the compile cache test.sh uses.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev ccache)
 APP_PACKAGES=(libsdl2-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The window's end-to-end test (a virtual display driven like a user) and the package check.

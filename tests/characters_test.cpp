@@ -115,8 +115,9 @@ class TextTest : public ::testing::Test {
     return b.pixels[y * b.width + x] == K_color_pixel(WHITE);
   }
   static int count_white() {
+    const K_back_buffer_type b = K_get_back_buffer();
     int n = 0;
-    for (uint16_t p : snapshot()) n += p == K_color_pixel(WHITE);
+    for (int i = 0; i < b.width * b.height; i++) n += b.pixels[i] == K_color_pixel(WHITE);
     return n;
   }
   // The picture of `text` drawn plainly at pixel (x, y), the buffer wiped before and after.

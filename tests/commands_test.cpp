@@ -302,7 +302,10 @@ TEST_F(CommandsTest, EveryKeyOfTheKeyTableDoesItsCommand) {
     frames(10);
     EXPECT_TRUE(c.done(the_interface(), before, microscope().size));
     K_close_file();
-    EXPECT_NE(read_text(DEBUG_FILE_NAME).find("\n" + std::to_string(c.k) + " key pressed\n"), std::string::npos);
+    std::string line = "\n";  // built in steps: GCC 12 warns falsely on the chained sums at -O3
+    line += std::to_string(c.k);
+    line += " key pressed\n";
+    EXPECT_NE(read_text(DEBUG_FILE_NAME).find(line), std::string::npos);
   }
 }
 
