@@ -246,6 +246,10 @@ void initialize_microscope() {
   max_size = MAX_MICROSCOPE_SIZE;
   most_fit_clock = 0;
   global_view = 0;
+  // A drag from before the restart must not move the new view.
+  old_x = 0;
+  old_y = 0;
+  frames_since_push = 2;
   set_microscope_size(INITIAL_MICROSCOPE_SIZE);
 }
 
