@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "io/save_load.h"
+#include "sim/attraction.h"
 #include "test_pools.h"
 
 namespace {
@@ -222,6 +223,7 @@ TEST(LineageRecording, ChangesNothingInThePool) {
   static pool_file_contents_type contents;
   std::vector<uint8_t> with_events(pool_file_size(MAX_SWIMMERS, MAX_FOOD_BITS));
   std::vector<uint8_t> without_events(with_events.size());
+  set_attraction_criterion(BIG_ATTRACTION);  // as an earlier test may leave it: a new pool resets it
   for (const bool record : {true, false}) {
     FILE* csv = record ? std::tmpfile() : nullptr;
     if (record) start_lineage(csv);

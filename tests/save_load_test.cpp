@@ -11,11 +11,9 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,20 +27,13 @@
 #include "sim/food.h"
 #include "sim/pond.h"
 #include "sim/swimmers.h"
+#include "test_files.h"
 
 namespace {
 
 using bytes_type = std::vector<uint8_t>;
-
-bytes_type read_bytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return bytes_type((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const std::string& name, const bytes_type& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using test_files::read_bytes;
+using test_files::write_bytes;
 
 // Names in the working folder that start with the given prefix (temporary files left behind).
 std::vector<std::string> files_starting_with(const std::string& prefix) {
@@ -159,10 +150,12 @@ class SaveLoadTest : public ::testing::Test {
     }
     debug_name_ = prefix_ + "_debug.txt";
     K_open_file(debug_name_.c_str());
-    initialize_pond();
-    initialize_swimmer_pond_world();
+    // Killing hands the swimbots' energy back to the pool, so the pool is reset after
+    // whatever an earlier test left living.
     kill_all_swimmers();
     set_food_bit_count(0);
+    initialize_pond();
+    initialize_swimmer_pond_world();
     initialize_microscope();
     initialize_statistics(0);
     set_attraction_criterion(NORMAL_ATTRACTION);
@@ -693,7 +686,7 @@ TEST_F(SaveLoadTest, InspectReadsAndChecksWithoutInstalling) {
   debug_lines();
   auto contents = std::make_unique<pool_file_contents_type>();
   file_report_type report;
-  ASSERT_TRUE(inspect_pool_file(name.c_str(), contents.get(), &report));
+  ASSERT_TRUE(inspect_pool_file(name.c_str(), contents.get(), &report)) << report.reason;
   EXPECT_EQ(report.status, PoolFileOK);
   EXPECT_EQ(contents->version, 4);
   EXPECT_EQ(contents->time, 31u);

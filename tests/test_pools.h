@@ -31,15 +31,16 @@ inline void start_empty_pool() {
 }
 
 // The pool the program starts with when no pool file is restored: 200 swimbots of the
-// given kind, the rest of the energy poured into food, statistics started at time 0.
+// given kind, the rest of the energy poured into food, statistics started at time 0
+// (after the swimbots, as the program does: they note the criterion the new pool resets).
 inline void start_new_pool(SwimmerInitialization kind = SWIMMER_INITIALIZATION_RANDOM) {
   K_reset_randomizer();
   initialize_pond();
   initialize_swimmer_pond_world();
   initialize_food_pond_world();
-  initialize_statistics(0);
   initialize_all_swimmers(kind);
   initialize_food();
+  initialize_statistics(0);
 }
 
 // One frame after the time has been advanced: pool, swimbots in slot order, food, statistics.
