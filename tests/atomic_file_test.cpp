@@ -9,23 +9,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "io/atomic_file.h"
+#include "test_files.h"
 
 namespace {
-
-std::string read_text(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void write_text(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 bool save(const std::string& name, const std::string& text, std::string* reason = nullptr) {
   char why[ATOMIC_FILE_MAX_REASON] = "";
@@ -94,17 +84,17 @@ TEST_F(AtomicFileTest, SaveThroughSymbolicLinksReplacesTheirTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
-    if (std::string(c.link) != "dangling.tdm") write_text(at(c.target), "old");
+    if (std::string(c.link) != "dangling.tdm") test_files::write_text(at(c.target), "old");
     ASSERT_EQ(symlink(c.points_to.c_str(), at(c.link).c_str()), 0);
     std::string reason;
     ASSERT_TRUE(save(at(c.link), "new", &reason)) << reason;
     EXPECT_EQ(kind_of(at(c.link)), static_cast<mode_t>(S_IFLNK));
-    EXPECT_EQ(read_text(at(c.target)), "new");
+    EXPECT_EQ(test_files::read_text(at(c.target)), "new");
   }
   // A chain of links ends at the same file; a loop of links is refused.
   ASSERT_EQ(symlink("relative.tdm", at("chain.tdm").c_str()), 0);
   EXPECT_TRUE(save(at("chain.tdm"), "chained"));
-  EXPECT_EQ(read_text(at("pools/real.tdm")), "chained");
+  EXPECT_EQ(test_files::read_text(at("pools/real.tdm")), "chained");
   EXPECT_EQ(kind_of(at("chain.tdm")), static_cast<mode_t>(S_IFLNK));
   ASSERT_EQ(symlink("loop_b.tdm", at("loop_a.tdm").c_str()), 0);
   ASSERT_EQ(symlink("loop_a.tdm", at("loop_b.tdm").c_str()), 0);
@@ -116,7 +106,7 @@ TEST_F(AtomicFileTest, SaveThroughSymbolicLinksReplacesTheirTarget) {
 TEST_F(AtomicFileTest, OnlyAWritableRegularFileIsReplaced) {
   ASSERT_EQ(mkfifo(at("fifo.tdm").c_str(), 0644), 0);
   ASSERT_EQ(mkdir(at("folder.tdm").c_str(), 0755), 0);
-  write_text(at("read_only.tdm"), "keep");
+  test_files::write_text(at("read_only.tdm"), "keep");
   ASSERT_EQ(chmod(at("read_only.tdm").c_str(), 0444), 0);
   ASSERT_EQ(symlink("fifo.tdm", at("link_to_fifo.tdm").c_str()), 0);
   for (const char* name : {"fifo.tdm", "folder.tdm", "read_only.tdm", "link_to_fifo.tdm"}) {
@@ -130,7 +120,7 @@ TEST_F(AtomicFileTest, OnlyAWritableRegularFileIsReplaced) {
   }
   EXPECT_EQ(kind_of(at("fifo.tdm")), static_cast<mode_t>(S_IFIFO));
   EXPECT_EQ(kind_of(at("folder.tdm")), static_cast<mode_t>(S_IFDIR));
-  EXPECT_EQ(read_text(at("read_only.tdm")), "keep");
+  EXPECT_EQ(test_files::read_text(at("read_only.tdm")), "keep");
   EXPECT_EQ(permissions_of(at("read_only.tdm")), 0444u);
   EXPECT_EQ(entries(folder_),
             (std::vector<std::string>{"fifo.tdm", "folder.tdm", "link_to_fifo.tdm", "read_only.tdm"}));
@@ -145,10 +135,10 @@ TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions) {
   for (mode_t mode : {0600u, 0640u, 0604u, 0755u}) {
     SCOPED_TRACE(mode);
     const std::string name = at("pool.tdm");
-    write_text(name, "old");
+    test_files::write_text(name, "old");
     ASSERT_EQ(chmod(name.c_str(), mode), 0);
     ASSERT_TRUE(save(name, "new"));
-    EXPECT_EQ(read_text(name), "new");
+    EXPECT_EQ(test_files::read_text(name), "new");
     EXPECT_EQ(permissions_of(name), mode);
   }
 }
@@ -161,7 +151,7 @@ TEST_F(AtomicFileTest, LongestFileNamesCanBeSaved) {
     std::string reason;
     ASSERT_TRUE(save(name, "pool", &reason)) << reason;
     ASSERT_TRUE(save(name, "again", &reason)) << reason;
-    EXPECT_EQ(read_text(name), "again");
+    EXPECT_EQ(test_files::read_text(name), "again");
     EXPECT_EQ(entries(folder_).size(), 1u);
     std::remove(name.c_str());
   }
@@ -170,17 +160,17 @@ TEST_F(AtomicFileTest, LongestFileNamesCanBeSaved) {
 TEST_F(AtomicFileTest, CheckingATargetLeavesNothingBehind) {
   char why[ATOMIC_FILE_MAX_REASON] = "";
   EXPECT_TRUE(atomic_file_can_be_written(at("fresh.tdm").c_str(), why, sizeof why)) << why;
-  write_text(at("old.tdm"), "old");
+  test_files::write_text(at("old.tdm"), "old");
   EXPECT_TRUE(atomic_file_can_be_written(at("old.tdm").c_str(), why, sizeof why)) << why;
   EXPECT_FALSE(atomic_file_can_be_written(at("no_such_folder/x.tdm").c_str(), why, sizeof why));
   EXPECT_NE(why[0], '\0');
   EXPECT_EQ(entries(folder_), std::vector<std::string>{"old.tdm"});
-  EXPECT_EQ(read_text(at("old.tdm")), "old");
+  EXPECT_EQ(test_files::read_text(at("old.tdm")), "old");
 }
 
 // What a signal handler calls before ending the process in the middle of a save.
 TEST_F(AtomicFileTest, PendingTemporaryFileCanBeRemovedAtOnce) {
-  write_text(at("pool.tdm"), "old");
+  test_files::write_text(at("pool.tdm"), "old");
   atomic_file_type file;
   ASSERT_TRUE(begin_atomic_file(&file, at("pool.tdm").c_str()));
   ASSERT_TRUE(write_atomic_file(&file, reinterpret_cast<const uint8_t*>("partial"), 7));
@@ -191,7 +181,7 @@ TEST_F(AtomicFileTest, PendingTemporaryFileCanBeRemovedAtOnce) {
   // Once a save is done there is nothing pending: the saved file stays.
   ASSERT_TRUE(save(at("pool.tdm"), "new"));
   remove_pending_atomic_files();
-  EXPECT_EQ(read_text(at("pool.tdm")), "new");
+  EXPECT_EQ(test_files::read_text(at("pool.tdm")), "new");
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "sim/food.h"
 #include "sim/pond.h"
 #include "sim/swimmers.h"
+#include "test_files.h"
 #include "ui/interface.h"
 
 namespace {
@@ -54,11 +53,6 @@ void frames(int n) {
 }
 // A panel's buttons work once its opening animation is over.
 void let_panels_open() { frames(7); }
-
-std::string read_text(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<uint8_t> pool_bytes() {  // the whole pool as its file would hold it
   auto contents = std::make_unique<pool_file_contents_type>();
@@ -305,7 +299,7 @@ TEST_F(CommandsTest, EveryKeyOfTheKeyTableDoesItsCommand) {
     std::string line = "\n";  // built in steps: GCC 12 warns falsely on the chained sums at -O3
     line += std::to_string(c.k);
     line += " key pressed\n";
-    EXPECT_NE(read_text(DEBUG_FILE_NAME).find(line), std::string::npos);
+    EXPECT_NE(test_files::read_text(DEBUG_FILE_NAME).find(line), std::string::npos);
   }
 }
 
@@ -521,12 +515,12 @@ TEST_F(CommandsTest, ANewOrLoadedPoolBacksUpTheRunningOneAndForgetsTheSelection)
   click(BUTTON_POOL_TAB);
   let_panels_open();
   const pool_summary_type before_load = pool_summary();
-  const std::string backup = read_text(PREVIOUS_POOL_FILE_NAME);
+  const std::string backup = test_files::read_text(PREVIOUS_POOL_FILE_NAME);
   click(BUTTON_LOAD_POOL_SLOT_1 + 3);  // pool_4.tdm is not there
   click(BUTTON_FILE_OK);
   EXPECT_EQ(interface_pool_file_status(), FileStatusCantFindFile);
   EXPECT_EQ(pool_summary(), before_load);
-  EXPECT_EQ(read_text(PREVIOUS_POOL_FILE_NAME), backup);  // a refused load keeps the backup as it was
+  EXPECT_EQ(test_files::read_text(PREVIOUS_POOL_FILE_NAME), backup);  // a refused load keeps the backup as it was
   click(BUTTON_LOAD_POOL_SLOT_1 + 1);
   click(BUTTON_FILE_OK);
   EXPECT_EQ(pool_summary(), saved);

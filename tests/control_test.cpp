@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +25,7 @@
 #include "sim/food.h"
 #include "sim/pond.h"
 #include "sim/swimmers.h"
+#include "test_files.h"
 #include "ui/interface.h"
 
 namespace {
@@ -40,16 +39,6 @@ std::vector<uint8_t> pool_bytes() {
   std::vector<uint8_t> bytes(pool_file_size(contents->num_swimmers, contents->num_food_bits));
   encode_pool_file(*contents, bytes.data());
   return bytes;
-}
-
-std::vector<uint8_t> read_file(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const char* name, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 float total_energy() {
@@ -104,7 +93,7 @@ TEST_F(ControllerTest, FirstStartMakesARandomPoolAndWritesTheDebugHeader) {
   EXPECT_EQ(trail.time_interval, 10);
   EXPECT_EQ(trail.num_nodes, 0);
   K_close_file();
-  const std::vector<uint8_t> debug = read_file(DEBUG_FILE_NAME);
+  const std::vector<uint8_t> debug = test_files::read_bytes(DEBUG_FILE_NAME);
   const std::string header(debug.begin(), debug.end());
   EXPECT_EQ(header.rfind("DEBUG OUTPUT FILE:\n------------------\n\n", 0), 0u) << header;
 }
@@ -114,7 +103,7 @@ TEST_F(ControllerTest, ExitAndRestartContinueWhereThePoolWas) {
   for (int f = 0; f < 250; f++) compute();
   const std::vector<uint8_t> before = pool_bytes();
   terminate();
-  EXPECT_EQ(read_file(RECENT_POOL_FILE_NAME), before);
+  EXPECT_EQ(test_files::read_bytes(RECENT_POOL_FILE_NAME), before);
 
   initialize(WINDOW);
   EXPECT_EQ(get_simulation_time(), 250u);
@@ -135,13 +124,13 @@ TEST_F(ControllerTest, UnusableRecentPoolGivesAFreshPool) {
     start_random_pool(4321);
     for (int f = 0; f < 120; f++) compute();
     ASSERT_TRUE(save_pool(RECENT_POOL_FILE_NAME, nullptr));
-    std::vector<uint8_t> file = read_file(RECENT_POOL_FILE_NAME);
+    std::vector<uint8_t> file = test_files::read_bytes(RECENT_POOL_FILE_NAME);
     if (c.other_version) {
       file[0] = 3;
     } else {
       file.resize(file.size() / 2);
     }
-    write_file(RECENT_POOL_FILE_NAME, file);
+    test_files::write_bytes(RECENT_POOL_FILE_NAME, file);
 
     start_up(WINDOW, 4321, nullptr);
     bool compatible_version = true;
@@ -153,9 +142,9 @@ TEST_F(ControllerTest, UnusableRecentPoolGivesAFreshPool) {
     EXPECT_EQ(get_number_of_swimmers(), 200);
     EXPECT_EQ(number_of_food_bits(), 500);
     EXPECT_FALSE(std::filesystem::exists(RECENT_POOL_FILE_NAME));
-    EXPECT_EQ(read_file(REFUSED_RECENT_POOL_FILE_NAME), file);
+    EXPECT_EQ(test_files::read_bytes(REFUSED_RECENT_POOL_FILE_NAME), file);
     terminate();  // the exit save writes a new recent pool beside it
-    EXPECT_EQ(read_file(REFUSED_RECENT_POOL_FILE_NAME), file);
+    EXPECT_EQ(test_files::read_bytes(REFUSED_RECENT_POOL_FILE_NAME), file);
     EXPECT_TRUE(std::filesystem::exists(RECENT_POOL_FILE_NAME));
   }
 }

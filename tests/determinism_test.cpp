@@ -10,8 +10,6 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "io/save_load.h"
 #include "kit/float_trig.h"
 #include "sim/swimmers.h"
+#include "test_files.h"
 
 namespace {
 
@@ -54,8 +53,7 @@ uint64_t saved_pool_hash(SwimmerInitialization kind) {
   const bool saved = save_pool(name.c_str(), &report);
   set_frame_tick_source(previous_tick);
   EXPECT_TRUE(saved) << report.reason;
-  std::ifstream in(name, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> bytes = test_files::read_bytes(name);
   std::remove(name.c_str());
   EXPECT_GT(bytes.size(), EMPTY_POOL_FILE_BYTES);
   return fnv1a_64(bytes);

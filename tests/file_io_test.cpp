@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "kit/K_assert.h"
 #include "kit/K_file_io.h"
+#include "test_files.h"
 
 namespace {
-
-std::string read_file(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(DebugFile, HeaderNumbersAndTextAsItStands) {
   K_open_file("debug_file_test.txt");
@@ -27,7 +19,7 @@ TEST(DebugFile, HeaderNumbersAndTextAsItStands) {
   const std::string long_text(5000, 'x');
   K_print_text(long_text.c_str());
   K_close_file();
-  EXPECT_EQ(read_file("debug_file_test.txt"),
+  EXPECT_EQ(test_files::read_text("debug_file_test.txt"),
             "DEBUG OUTPUT FILE:\n------------------\n\n80 key pressed\n-21474836480\n100% sure %s %n %d" + long_text);
 }
 
