@@ -39,24 +39,31 @@ microscope_type microscope = {0, INITIAL_MICROSCOPE_SIZE, 1.0f, 0.0f, {0.0f, 0.0
                               {0.0f, 0.0f}, -4000.0f, -4000.0f, 4000.0f, 4000.0f,
                               MicroscopeAutotrackingStyleNull};
 
-// Tracking state, reset by initialize_microscope (except the group and the
-// selection, which the next style change or the controller refreshes).
-unsigned int most_fit_clock = 0;
-swimmer_group_type group = {SwimmerGroupKindNull, 0, 0, {-1, -1, -1, -1, -1, -1}};
+// What lives from one initialize_microscope to the next, reset whole by it.
+struct session_state {
+  unsigned int most_fit_clock = 0;
+  int global_view = 0;
+  float size_margin_ratio = SIZE_MARGIN_RATIO;
+  float max_size = MAX_MICROSCOPE_SIZE;
+  // The previous mouse position handed to push_microscope_view, and the frames
+  // since that push (saturating at 2): a drag from before a restart moves nothing.
+  int old_x = 0;
+  int old_y = 0;
+  int frames_since_push = 2;
+};
+session_state session;
+
+// The swimbot the Selected style follows: the controller's, handed over by
+// set_selected_swimmer and kept across restarts.
 int selected_swimmer = -1;
-int global_view = 0;
-float size_margin_ratio = SIZE_MARGIN_RATIO;
-float max_size = MAX_MICROSCOPE_SIZE;
 
-// Window shape, kept across new pools and loaded files until the next resize.
-float one_minus_aspect = 0.0f;
-float one_minus_aspect_recip = 0.0f;
-
-// The previous mouse position handed to push_microscope_view, and the frames
-// since that push (saturating at 2).
-int old_x = 0;
-int old_y = 0;
-int frames_since_push = 2;
+// The window's shape, reset whole by adjust_microscope_to_resize and kept across
+// new pools and loaded files until the next resize.
+struct window_shape_state {
+  float one_minus_aspect = 0.0f;
+  float one_minus_aspect_recip = 0.0f;
+};
+window_shape_state shape;
 
 float clamp_size(double s) {
   if (s > MAX_MICROSCOPE_SIZE) return MAX_MICROSCOPE_SIZE;
@@ -72,14 +79,14 @@ void compute_edges() {
 }
 
 void constrain_to_pond_boundaries() {
-  if (microscope.size > max_size) {
-    microscope.size = max_size;
+  if (microscope.size > session.max_size) {
+    microscope.size = session.max_size;
     compute_edges();  // keep the edges true to the clamped size
   } else if (microscope.size < MIN_MICROSCOPE_SIZE) {
     microscope.size = MIN_MICROSCOPE_SIZE;
     compute_edges();
   }
-  const float margin = microscope.size * size_margin_ratio;
+  const float margin = microscope.size * session.size_margin_ratio;
   const float half = microscope.size * 0.5f;
   if (microscope.left < POND_LEFT - margin) {
     microscope.center.x = POND_LEFT - margin + half;
@@ -105,14 +112,15 @@ void constrain_to_pond_boundaries() {
 // cut to the band the window's shape shows at one uniform scale.
 void project_microscope_view() {
   const float half = microscope.size * 0.5f;
-  if (global_view != 0) {
+  if (session.global_view != 0) {
     ortho2(POND_LEFT, POND_RIGHT, POND_BOTTOM, POND_TOP);
   } else if (microscope.aspect_ratio > 1.0f) {
-    ortho2(microscope.left, microscope.right - microscope.size * one_minus_aspect_recip,
-           microscope.bottom + half * one_minus_aspect_recip, microscope.top - half * one_minus_aspect_recip);
+    const float cut = shape.one_minus_aspect_recip;
+    ortho2(microscope.left, microscope.right - microscope.size * cut, microscope.bottom + half * cut,
+           microscope.top - half * cut);
   } else {
-    ortho2(microscope.left + half * one_minus_aspect, microscope.right + half * one_minus_aspect,
-           microscope.bottom, microscope.top);
+    const float shift = half * shape.one_minus_aspect;
+    ortho2(microscope.left + shift, microscope.right + shift, microscope.bottom, microscope.top);
   }
 }
 
@@ -164,18 +172,18 @@ void track_activity() {
 
 // Follows one swimbot, re-reading its position only every few frames.
 void track_swimmer(unsigned int period, int swimmer) {
-  most_fit_clock += 1;
-  if (most_fit_clock > period) {
-    most_fit_clock = 0;
+  session.most_fit_clock += 1;
+  if (session.most_fit_clock > period) {
+    session.most_fit_clock = 0;
     if (swimmer != -1) microscope.autotracking_focus = position_of_swimmer(swimmer);
   }
   compute_tracking_physics(TRACKED_SWIMMER_SIZE, TRACKED_SWIMMER_SIZE_RATE);
 }
 
 void track_ranking_leader(unsigned int period) {
-  most_fit_clock += 1;
-  if (most_fit_clock > period) {
-    most_fit_clock = 0;
+  session.most_fit_clock += 1;
+  if (session.most_fit_clock > period) {
+    session.most_fit_clock = 0;
     const int leader = ranking_leader(microscope.autotracking_style);
     if (leader != -1) microscope.autotracking_focus = position_of_swimmer(leader);
   }
@@ -183,6 +191,7 @@ void track_ranking_leader(unsigned int period) {
 }
 
 void track_group() {
+  swimmer_group_type group;
   get_swimmer_group(&group);
   if (group.num_swimmers == 0) return;
   K_ASSERT(group.num_swimmers <= 6);
@@ -242,21 +251,14 @@ void initialize_microscope() {
   microscope.autotracking_focus = {0.0f, 0.0f};
   microscope.velocity = {0.0f, 0.0f};
   microscope.zoom_velocity = 0.0f;
-  size_margin_ratio = SIZE_MARGIN_RATIO;
-  max_size = MAX_MICROSCOPE_SIZE;
-  most_fit_clock = 0;
-  global_view = 0;
-  // A drag from before the restart must not move the new view.
-  old_x = 0;
-  old_y = 0;
-  frames_since_push = 2;
+  session = {};
   set_microscope_size(INITIAL_MICROSCOPE_SIZE);
 }
 
 void initialize_microscope_timer() { microscope.timer = 0; }
 
 void compute_microscope() {
-  if (frames_since_push < 2) frames_since_push += 1;
+  if (session.frames_since_push < 2) session.frames_since_push += 1;
   compute_autotracking();
   if (microscope.timer >= MICROSCOPE_SETTLE_FRAMES) return;
   microscope.timer += 1;
@@ -278,8 +280,7 @@ void adjust_microscope_to_resize() {
   // A minimised window has no shape: keep the last one rather than divide by zero.
   if (width > 0 && height > 0) {
     microscope.aspect_ratio = static_cast<float>(width) / static_cast<float>(height);
-    one_minus_aspect = 1.0f - microscope.aspect_ratio;
-    one_minus_aspect_recip = 1.0f - 1.0f / microscope.aspect_ratio;
+    shape = {1.0f - microscope.aspect_ratio, 1.0f - 1.0f / microscope.aspect_ratio};
   }
   microscope.timer = 0;
 }
@@ -301,19 +302,19 @@ void push_microscope_view(int x, int y) {
   // Only a push that follows one on the previous frame moves the view; the
   // first push of a drag just records where the mouse is, even when a pan or
   // zoom has just restarted the settle window (the old position is stale then).
-  if (microscope.timer < 2 && frames_since_push < 2 &&
+  if (microscope.timer < 2 && session.frames_since_push < 2 &&
       microscope.autotracking_style == MicroscopeAutotrackingStyleNull) {
-    microscope.velocity.x -= static_cast<float>(x - old_x) * microscope.size * PUSH_RATE;
-    microscope.velocity.y += static_cast<float>(y - old_y) * microscope.size * PUSH_RATE;  // pixel y grows downward
+    microscope.velocity.x -= static_cast<float>(x - session.old_x) * microscope.size * PUSH_RATE;
+    microscope.velocity.y += static_cast<float>(y - session.old_y) * microscope.size * PUSH_RATE;  // pixel y grows downward
   }
-  old_x = x;
-  old_y = y;
-  frames_since_push = 0;
+  session.old_x = x;
+  session.old_y = y;
+  session.frames_since_push = 0;
   set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
 }
 
 void set_global_view_of_microscope(int g) {
-  global_view = g;
+  session.global_view = g;
   microscope.timer = 0;
 }
 
@@ -372,7 +373,7 @@ void get_microscope_view(rectangle_type* rectangle) {
 }
 
 void get_microscope_projected_view(rectangle_type* rectangle) {
-  if (global_view != 0) {
+  if (session.global_view != 0) {
     rectangle->left = POND_LEFT;
     rectangle->right = POND_RIGHT;
     rectangle->bottom = POND_BOTTOM;
@@ -384,7 +385,7 @@ void get_microscope_projected_view(rectangle_type* rectangle) {
   rectangle->height = rectangle->top - rectangle->bottom;
 }
 
-bool microscope_global_view() { return global_view != 0; }
+bool microscope_global_view() { return session.global_view != 0; }
 
 void get_microscope_data_for_saving_file(microscope_type* microscope_data) { *microscope_data = microscope; }
 
