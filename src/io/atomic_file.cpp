@@ -307,11 +307,9 @@ void abandon_atomic_file(atomic_file_type* file) { remove_temporary(file); }
 bool write_file_atomically(const char* name, const uint8_t* data, size_t size, char* reason, size_t reason_size) {
   atomic_file_type file;
   bool ok = begin_atomic_file(&file, name);
-  if (ok) ok = write_atomic_file(&file, data, size);
   if (ok) {
+    write_atomic_file(&file, data, size);  // a failed write fails the commit, which cleans up
     ok = commit_atomic_file(&file);
-  } else {
-    abandon_atomic_file(&file);
   }
   if (!ok && reason && reason_size > 0) std::snprintf(reason, reason_size, "%s", file.reason);
   return ok;

@@ -897,12 +897,8 @@ bool save_pool_file(uint32_t time, const char* name, file_report_type* report) {
   std::vector<uint8_t> bytes(pool_file_size(contents->num_swimmers, contents->num_food_bits));
   encode_pool_file(*contents, bytes.data());
 
-  bool ok = write_atomic_file(&file, bytes.data(), bytes.size());
-  if (ok) {
-    ok = commit_atomic_file(&file);
-  } else {
-    abandon_atomic_file(&file);
-  }
+  write_atomic_file(&file, bytes.data(), bytes.size());  // a failed write fails the commit, which cleans up
+  const bool ok = commit_atomic_file(&file);
   if (!ok) {
     report->status = PoolFileCantSave;
     std::snprintf(report->reason, sizeof report->reason, "%s", file.reason);
@@ -1035,12 +1031,8 @@ bool save_swimmer_file(const dna_type& dna, const char* name) {
     return false;
   }
   print_line("Writing swimmer file, '", name, "'");
-  bool ok = write_atomic_file(&file, dna.gene, SWIMMER_FILE_BYTES);
-  if (ok) {
-    ok = commit_atomic_file(&file);
-  } else {
-    abandon_atomic_file(&file);
-  }
+  write_atomic_file(&file, dna.gene, SWIMMER_FILE_BYTES);  // a failed write fails the commit, which cleans up
+  const bool ok = commit_atomic_file(&file);
   if (!ok) print_line("Oops, I couldn't save the swimmer file you requested, '", name, "'");
   return ok;
 }
