@@ -2,11 +2,11 @@
 // to two PNG files, magnified, for looking at them.
 //   tidemere-font-sheet [FONT_PNG [BUTTONS_PNG]]
 #include <cstdio>
-#include <cstring>
 
 #include "kit/K_buttons.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_png.h"
+#include "tool_arguments.h"
 
 namespace {
 
@@ -95,31 +95,11 @@ const char USAGE[] =
     "Draws every glyph of the stroke font and the buttons in their states, magnified,\n"
     "into two PNG files (font_sheet.png and button_sheet.png by default).\n";
 
-// Answers --help (and refuses other options, which would otherwise be taken
-// for file names); returns true when the program should go on.
-bool arguments_are_usable(int argc, char** argv, int* exit_code) {
-  for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(USAGE, stdout);
-      *exit_code = 0;
-      return false;
-    }
-  }
-  for (int i = 1; i < argc; i++) {
-    if (argv[i][0] == '-') {
-      std::fprintf(stderr, "%s: unknown option %s\n%s", PROGRAM, argv[i], USAGE);
-      *exit_code = 2;
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   int exit_code = 0;
-  if (!arguments_are_usable(argc, argv, &exit_code)) return exit_code;
+  if (!tool_arguments_are_usable(argc, argv, PROGRAM, USAGE, &exit_code)) return exit_code;
   const char* font_file = argc > 1 ? argv[1] : "font_sheet.png";
   const char* button_file = argc > 2 ? argv[2] : "button_sheet.png";
   if (!write_font_sheet(font_file)) {

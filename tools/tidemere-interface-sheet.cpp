@@ -4,7 +4,6 @@
 //   tidemere-interface-sheet [OUTPUT_DIRECTORY]
 // Writes OUTPUT_DIRECTORY/<width>x<height>_<picture>.png (default directory ".").
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "kit/K_buttons.h"
@@ -12,6 +11,7 @@
 #include "kit/K_png.h"
 #include "kit/K_randomizer.h"
 #include "sim/swimmers.h"
+#include "tool_arguments.h"
 #include "ui/interface.h"
 
 namespace {
@@ -209,31 +209,11 @@ const char USAGE[] =
     "Draws the interface's panels, screens and info pages at two window sizes into\n"
     "PNG files in FOLDER (the current folder by default).\n";
 
-// Answers --help (and refuses other options, which would otherwise be taken
-// for file names); returns true when the program should go on.
-bool arguments_are_usable(int argc, char** argv, int* exit_code) {
-  for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(USAGE, stdout);
-      *exit_code = 0;
-      return false;
-    }
-  }
-  for (int i = 1; i < argc; i++) {
-    if (argv[i][0] == '-') {
-      std::fprintf(stderr, "%s: unknown option %s\n%s", PROGRAM, argv[i], USAGE);
-      *exit_code = 2;
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   int exit_code = 0;
-  if (!arguments_are_usable(argc, argv, &exit_code)) return exit_code;
+  if (!tool_arguments_are_usable(argc, argv, PROGRAM, USAGE, &exit_code)) return exit_code;
   const char* directory = argc > 1 ? argv[1] : ".";
   const K_window_type windows[] = {{500, 520}, {960, 520}};
   int written = 0;
