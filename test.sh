@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Tidemere and runs every test: a normal build, the unit tests shuffled
-# and repeated, a sanitizer build, and the fuzz target for a bounded time.
+# Builds Tidemere and runs every test: a normal build, the window on a virtual
+# display, a sweep, the unit tests shuffled and repeated, a clang sanitizer
+# build, and the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -30,25 +31,24 @@ ensure_packages "${SWEEP_PACKAGES[@]}" && bash tests/sweep/sweep_test.sh build
 echo "== unit tests shuffled and repeated"
 (cd build/test_work && ../unit_tests --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTIDEMERE_SANITIZE=ON -DTIDEMERE_BENCH=OFF -DTIDEMERE_APP=OFF
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build (clang), which also builds the fuzz targets"
+# One process per test program rather than per test: starting a sanitized
+# process costs more than most tests. The shuffled stage above shows that the
+# tests do not depend on running alone. The pinned pool hashes run here too, so
+# they hold under both compilers.
+CXX=clang++ configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDEMERE_SANITIZE=ON \
+  -DTIDEMERE_FUZZ=ON -DTIDEMERE_BENCH=OFF -DTIDEMERE_APP=OFF
+(cd build-sanitize/test_work && ASAN_OPTIONS=detect_leaks=1 ../unit_tests --gtest_brief=1 &&
+  ../frame_allocation_test --gtest_brief=1)
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" -L tool)
 
-if ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
-  echo "== fuzz targets (clang, bounded time)"
-  CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDEMERE_FUZZ=ON \
-    -DTIDEMERE_SANITIZE=ON -DTIDEMERE_BENCH=OFF -DTIDEMERE_APP=OFF
-  echo "== the pinned pool hashes under clang"
-  cmake --build build-fuzz -j "$jobs" --target unit_tests
-  (cd build-fuzz/test_work && ../unit_tests --gtest_filter='DeterminismTest.*' --gtest_brief=1)
-  for target in fuzz/*_fuzz.cpp; do
-    name=$(basename "$target" .cpp)
-    cmake --build build-fuzz -j "$jobs" --target "$name"
-    corpus=fuzz/corpus/${name%_fuzz}
-    work=build-fuzz/corpus-$name
-    rm -rf "$work"; mkdir -p "$work"
-    [ -d "$corpus" ] && cp "$corpus"/* "$work"/ 2>/dev/null || true
-    (cd build-fuzz && "./$name" -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 "corpus-$name" 2>&1 | tail -n 12)
-  done
-fi
+echo "== fuzz targets (bounded time)"
+for target in fuzz/*_fuzz.cpp; do
+  name=$(basename "$target" .cpp)
+  corpus=fuzz/corpus/${name%_fuzz}
+  work=build-sanitize/corpus-$name
+  rm -rf "$work"; mkdir -p "$work"
+  [ -d "$corpus" ] && cp "$corpus"/* "$work"/ 2>/dev/null || true
+  (cd build-sanitize && "./$name" -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 "corpus-$name" 2>&1 | tail -n 12)
+done
 echo "All tests passed."

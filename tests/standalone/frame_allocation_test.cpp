@@ -1,0 +1,80 @@
+// Frames allocate nothing: every operator new of the process is counted while a
+// full pool runs and is drawn. It replaces the global operator new, so it is a
+// program of its own rather than one of the unit tests.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "app/control.h"
+#include "kit/K_graphics_library.h"
+#include "observe/lineage.h"
+#include "sim/swimmers.h"
+#include "test_pools.h"
+
+namespace {
+
+bool counting = false;
+long allocations = 0;
+
+void* counted_allocation(std::size_t size, std::size_t alignment) {
+  if (counting) allocations += 1;
+  if (size == 0) size = 1;
+  void* p = alignment <= alignof(std::max_align_t) ? std::malloc(size)
+                                                   : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return counted_allocation(size, 0); }
+void* operator new[](std::size_t size) { return counted_allocation(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) { return counted_allocation(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return counted_allocation(size, static_cast<std::size_t>(a)); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(FrameAllocation, AFullPoolRunsAndIsDrawnWithoutAllocating) {
+  const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
+  const K_millisecond_tick_type previous_tick = set_frame_tick_source(nullptr);
+  start_up(window, 1234, nullptr);
+  start_fresh_random_pool();
+  resize_screen(window);
+  test_pools::fill_swimmers(MAX_SWIMMERS, test_pools::random_dna_with_parts(11));
+  ASSERT_EQ(get_number_of_swimmers(), MAX_SWIMMERS);
+  FILE* events = std::tmpfile();
+  ASSERT_NE(events, nullptr);
+  start_lineage(events);
+
+  // A first frame may set up what lasts (the debug file's buffer, the stream's); then none.
+  for (int frame = 0; frame < 5; frame++) {
+    compute();
+    record_lineage_events(static_cast<uint32_t>(frame));
+    show_graphics(window);
+  }
+  counting = true;
+  for (int frame = 0; frame < 100; frame++) {
+    compute();
+    record_lineage_events(static_cast<uint32_t>(frame));
+    show_graphics(window);
+  }
+  counting = false;
+
+  stop_lineage();
+  std::fclose(events);
+  set_frame_tick_source(previous_tick);
+  EXPECT_EQ(allocations, 0);
+  EXPECT_GT(get_number_of_swimmers(), MAX_SWIMMERS / 2);  // the frames ran a full pool
+}
+
+}  // namespace
