@@ -52,6 +52,31 @@ constexpr char NO_DISPLAY_MESSAGE[] =
     "Tidemere needs a display. Run it from a desktop session, over ssh -X, or without a screen\n"
     "under a virtual one: xvfb-run -a tidemere (from the source folder: xvfb-run -a ./run.sh)\n";
 
+constexpr char USAGE[] =
+    "Usage: tidemere [--help | --version]\n"
+    "Opens the swimbot pool in its window. The pool is saved when the window closes and\n"
+    "restored at the next start, in the folder the program is started in.\n";
+
+// True when the window should open; otherwise *exit_code is what main returns.
+bool arguments_allow_the_window(int argc, char** argv, int* exit_code) {
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(USAGE, stdout);
+      *exit_code = 0;
+      return false;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("tidemere %s\n", TIDEMERE_VERSION);
+      *exit_code = 0;
+      return false;
+    }
+    std::fprintf(stderr, "tidemere: unknown argument %s\n%s", argv[i], USAGE);
+    *exit_code = 2;
+    return false;
+  }
+  return true;
+}
+
 struct host_type {
   SDL_Window* window;
   SDL_Renderer* renderer;
@@ -243,7 +268,9 @@ void shut_down() {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  int exit_code = 0;
+  if (!arguments_allow_the_window(argc, argv, &exit_code)) return exit_code;
   K_set_assert_handler(report_failed_assertion);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "Tidemere: %s\n%s", SDL_GetError(), NO_DISPLAY_MESSAGE);

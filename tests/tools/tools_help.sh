@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every command-line tool answers --help with its usage on standard output and
 # exit 0, writing no file; an unknown option is refused with exit 2; the
-# runner names the version CMake keeps. Usage: tools_help.sh BUILD_FOLDER
+# runner and the desktop program name the version CMake keeps. Usage: tools_help.sh BUILD_FOLDER
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
@@ -16,8 +16,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-for source in "$source_dir"/tools/*.cpp; do
-  tool=$(basename "$source" .cpp)
+# The desktop program answers before it looks for a display.
+for tool in tidemere $(cd "$source_dir/tools" && ls -- *.cpp | sed 's/\.cpp$//'); do
   [ -x "$build/$tool" ] || continue  # built only when asked for
   "$build/$tool" --help >out.txt 2>err.txt
   status=$?
@@ -31,11 +31,12 @@ for source in "$source_dir"/tools/*.cpp; do
   rm -f -- ./*
 done
 
-if [ -x "$build/tidemere-batch" ]; then
-  version=$(sed -n 's/^project(Tidemere VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
-  [ "$("$build/tidemere-batch" --version)" = "tidemere-batch $version" ] ||
-    fail "tidemere-batch --version: $("$build/tidemere-batch" --version) (CMake says $version)"
-fi
+version=$(sed -n 's/^project(Tidemere VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+for program in tidemere tidemere-batch; do
+  [ -x "$build/$program" ] || continue
+  [ "$("$build/$program" --version)" = "$program $version" ] ||
+    fail "$program --version: $("$build/$program" --version) (CMake says $version)"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "tools answer --help"
