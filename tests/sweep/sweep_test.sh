@@ -89,16 +89,30 @@ fi
 
 # --- a killed job leaves nothing half written and completes when run again ---------------
 cp -r par killed
-rm -r killed/runs/5 killed/summary.csv
-"$batch" sweep job killed 5 >/dev/null 2>&1 &
-job=$!
-for _ in $(seq 100); do  # until the run is under way
-  compgen -G "killed/runs/.5.*/stats.csv" >/dev/null && break
-  sleep 0.05
+rm -r killed/summary.csv
+# A short job may end before the kill lands: only a job that died of the kill
+# counts, so try again until one does.
+killed_mid_run=0
+for _ in $(seq 10); do
+  rm -rf killed/runs/5
+  "$batch" sweep job killed 5 >/dev/null 2>&1 &
+  job=$!
+  for _ in $(seq 500); do  # until the run is under way
+    compgen -G "killed/runs/.5.*/stats.csv" >/dev/null && break
+    sleep 0.01
+  done
+  kill -KILL "$job" 2>/dev/null
+  wait "$job" 2>/dev/null
+  if [ $? -eq 137 ]; then
+    killed_mid_run=1
+    break
+  fi
 done
-kill -KILL "$job"
-wait "$job" 2>/dev/null
-[ -e killed/runs/5 ] && fail "a killed job left results"
+if [ "$killed_mid_run" = 1 ]; then
+  [ -e killed/runs/5 ] && fail "a killed job left results"
+else
+  fail "no attempt killed the job before it ended"
+fi
 expect_exit 1 sweep collect killed
 grep -q "missing (1): 5" out.txt || fail "collect did not name the killed job: $(cat out.txt)"
 expect_exit 0 sweep job killed 5
