@@ -96,7 +96,11 @@ double interesting_double(random_type* random, double current) {
 
 int interesting_int(random_type* random, int current) {
   static const int values[] = {-2, -1, 0, 1, 2, 3, 5, 15, 16, 17, 19, 20, 999, 1000, 1999, 2000, 0x7FFFFFFF};
-  if (chance(random, 3)) return current + pick(random, 5) - 2;
+  if (chance(random, 3)) {  // a step of -2..2 that stops at the ends of int rather than overflow
+    const int64_t stepped = static_cast<int64_t>(current) + pick(random, 5) - 2;
+    return static_cast<int>(
+        std::clamp<int64_t>(stepped, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  }
   return values[pick(random, static_cast<int>(sizeof values / sizeof values[0]))];
 }
 
