@@ -175,10 +175,18 @@ void scaled_portable(const float* radians, const float* amplitudes, int count, f
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define FLOAT_TRIG_WIDE 1
-[[gnu::target("avx2")]] void degrees_wide(const float* degrees, int count, float* sines, float* cosines) {
+// The wide path may fuse multiplies and adds (GCC does; clang keeps them apart):
+// the kernel's doubles then differ from the portable path's in their last bits,
+// far inside the margin, so the floats kept are the same.
+#if defined(__clang__)
+#define WIDE_PATH [[gnu::target("avx2,fma")]]
+#else
+#define WIDE_PATH [[gnu::target("avx2,fma"), gnu::optimize("fp-contract=fast")]]
+#endif
+WIDE_PATH void degrees_wide(const float* degrees, int count, float* sines, float* cosines) {
   degrees_lanes(degrees, count, sines, cosines);
 }
-[[gnu::target("avx2")]] void scaled_wide(const float* radians, const float* amplitudes, int count, float* results) {
+WIDE_PATH void scaled_wide(const float* radians, const float* amplitudes, int count, float* results) {
   scaled_lanes(radians, amplitudes, count, results);
 }
 #endif
@@ -195,7 +203,7 @@ FloatTrigPath path_in_use() {
 
 bool float_trig_wide_path_available() {
 #ifdef FLOAT_TRIG_WIDE
-  return __builtin_cpu_supports("avx2") != 0;
+  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
 #else
   return false;
 #endif
