@@ -4,7 +4,6 @@
 #include "app/commands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,6 +12,7 @@
 
 #include "app/control.h"
 #include "app/host_keys.h"
+#include "controller_folder_test.h"
 #include "io/save_load.h"
 #include "kit/K_buttons.h"
 #include "kit/K_file_io.h"
@@ -117,25 +117,11 @@ pixel_type pixel_of_swimmer(int s) {
   return {x, y};
 }
 
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public ControllerFolderTest {
  protected:
   void SetUp() override {
-    previous_tick_ = set_frame_tick_source(nullptr);
-    previous_wait_ = set_frame_wait(nullptr);
-    original_folder_ = std::filesystem::current_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = original_folder_ / ("commands_" + std::to_string(getpid()) + "_" + info->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
+    ControllerFolderTest::SetUp();
     start(11);
-  }
-  void TearDown() override {
-    K_close_file();
-    std::filesystem::current_path(original_folder_);
-    std::filesystem::remove_all(folder_);
-    set_frame_tick_source(previous_tick_);
-    set_frame_wait(previous_wait_);
   }
 
   // A fresh random pool with the microscope cluster open, one frame in.
@@ -159,11 +145,6 @@ class CommandsTest : public ::testing::Test {
     ADD_FAILURE() << "no swimbot in view";
     return -1;
   }
-
-  K_millisecond_tick_type previous_tick_ = nullptr;
-  K_frame_wait_type previous_wait_ = nullptr;
-  std::filesystem::path original_folder_;
-  std::filesystem::path folder_;
 };
 
 TEST_F(CommandsTest, AButtonActsOnlyForAGestureThatStartedOnIt) {

@@ -4,7 +4,6 @@
 #include "app/control.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "app/K_mouse.h"
+#include "controller_folder_test.h"
 #include "io/save_load.h"
 #include "kit/K_file_io.h"
 #include "kit/K_randomizer.h"
@@ -47,36 +47,13 @@ float total_energy() {
 
 // Each test works in a folder of its own, since the controller's files have
 // fixed names and tests may run side by side.
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public ControllerFolderTest {
  protected:
-  void SetUp() override {
-    previous_tick_ = set_frame_tick_source(nullptr);
-    previous_wait_ = set_frame_wait(nullptr);
-    original_folder_ = std::filesystem::current_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = original_folder_ / ("control_" + std::to_string(getpid()) + "_" + info->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    K_close_file();
-    std::filesystem::current_path(original_folder_);
-    std::filesystem::remove_all(folder_);
-    set_frame_tick_source(previous_tick_);
-    set_frame_wait(previous_wait_);
-  }
-
   void start_random_pool(uint32_t seed) {
     start_up(WINDOW, seed, nullptr);
     start_fresh_random_pool();
     resize_screen(WINDOW);
   }
-
-  K_millisecond_tick_type previous_tick_ = nullptr;
-  K_frame_wait_type previous_wait_ = nullptr;
-  std::filesystem::path original_folder_;
-  std::filesystem::path folder_;
 };
 
 TEST_F(ControllerTest, FirstStartMakesARandomPoolAndWritesTheDebugHeader) {
