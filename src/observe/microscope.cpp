@@ -43,8 +43,6 @@ microscope_type microscope = {0, INITIAL_MICROSCOPE_SIZE, 1.0f, 0.0f, {0.0f, 0.0
 struct session_state {
   unsigned int most_fit_clock = 0;
   int global_view = 0;
-  float size_margin_ratio = SIZE_MARGIN_RATIO;
-  float max_size = MAX_MICROSCOPE_SIZE;
   // The previous mouse position handed to push_microscope_view, and the frames
   // since that push (saturating at 2): a drag from before a restart moves nothing.
   int old_x = 0;
@@ -79,14 +77,14 @@ void compute_edges() {
 }
 
 void constrain_to_pond_boundaries() {
-  if (microscope.size > session.max_size) {
-    microscope.size = session.max_size;
+  if (microscope.size > MAX_MICROSCOPE_SIZE) {
+    microscope.size = MAX_MICROSCOPE_SIZE;
     compute_edges();  // keep the edges true to the clamped size
   } else if (microscope.size < MIN_MICROSCOPE_SIZE) {
     microscope.size = MIN_MICROSCOPE_SIZE;
     compute_edges();
   }
-  const float margin = microscope.size * session.size_margin_ratio;
+  const float margin = microscope.size * SIZE_MARGIN_RATIO;
   const float half = microscope.size * 0.5f;
   if (microscope.left < POND_LEFT - margin) {
     microscope.center.x = POND_LEFT - margin + half;
