@@ -1,11 +1,12 @@
 // inspect: what a pool file holds, or why it is refused.
-#include <cinttypes>
-#include <cstdio>
+#include "batch/inspect.h"
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
-#include "batch/batch.h"
+#include "batch/common.h"
 #include "io/save_load.h"
 #include "observe/lineage.h"
 #include "sim/attraction.h"

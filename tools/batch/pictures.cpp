@@ -3,6 +3,8 @@
 // run write a numbered PNG every K frames. Both draw through the controller's
 // own scene drawing, which takes no random numbers, so filming a run leaves
 // its pool as it would be unfilmed.
+#include "batch/pictures.h"
+
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -11,7 +13,7 @@
 #include <system_error>
 
 #include "app/control.h"
-#include "batch/batch.h"
+#include "batch/common.h"
 #include "kit/K_png.h"
 #include "observe/microscope.h"
 #include "render/show_pond.h"

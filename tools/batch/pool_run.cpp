@@ -1,5 +1,7 @@
 // new and run: start a pool as the program does, or load one, run frames
 // without pacing, write the statistics CSV and the summary, save the pool.
+#include "batch/pool_run.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +12,7 @@
 #include <ctime>
 
 #include "app/control.h"
-#include "batch/batch.h"
+#include "batch/common.h"
 #include "batch/safe_run.h"
 #include "io/save_load.h"
 #include "observe/lineage.h"

@@ -10,7 +10,7 @@
 
 #include "io/atomic_file.h"
 
-#include "batch/batch.h"
+#include "batch/common.h"
 
 namespace {
 
