@@ -64,11 +64,11 @@ int main(int argc, char** argv) {
     // A command may still reject its arguments once it checks them together.
     return finish_standard_output(chosen_command()());
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return finish_standard_output(app.exit(e));
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return finish_standard_output(app.exit(e));
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return finish_standard_output(app.exit(e));
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "tidemere-batch: %s\nTry 'tidemere-batch --help'.\n", e.what());
     return EXIT_BAD_ARGUMENTS;

@@ -166,7 +166,7 @@ mean_body_type measure_mean_body() {
 int run_pool(const pool_run_options_type& options) {
   install_stop_signals();
   const std::string& out = !options.out.empty() ? options.out : options.in;
-  const int refused = check_outputs(options.in, out, {options.stats_csv, options.events, options.bodies_csv});
+  const int refused = check_outputs(options.in, out, {options.stats_csv, options.events, options.bodies_csv}, options.movie.folder);
   if (refused != EXIT_DONE) return refused;
   const uint32_t seed =
       options.has_seed ? options.seed : options.has_stream ? 0 : static_cast<uint32_t>(std::clock());
