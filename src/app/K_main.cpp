@@ -19,8 +19,8 @@
 #include "app/control.h"
 #include "app/host_input.h"
 #include "app/host_keys.h"
-#include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
+#include "kit/K_host_services.h"
 
 // The key translation mirrors the event library's numbering; check it here,
 // where the library's own constants are at hand.
@@ -93,15 +93,6 @@ host_type host = {};
 void show_message_box(const char* title, const char* text) {
   // Without a window system this fails quietly; the text is on stderr too.
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, host.window);
-}
-
-[[noreturn]] void report_failed_assertion(const char* expression, const char* file, int line) {
-  char text[512];
-  std::snprintf(text, sizeof text, "Assertion failed: %s, file %s, line %d", expression, file, line);
-  std::fprintf(stderr, "%s\n", text);
-  std::fflush(stderr);
-  show_message_box("Tidemere", text);
-  std::_Exit(3);
 }
 
 void present(const K_back_buffer_type& buffer) {
@@ -223,6 +214,10 @@ void wait_for_input(uint32_t milliseconds) {
 
 uint32_t milliseconds_now() { return static_cast<uint32_t>(SDL_GetTicks64()); }
 
+// Installed once, before anything can fail an assertion; the message box and
+// the presenter reach the window only once it exists.
+constexpr K_host_services_type DESKTOP_SERVICES = {milliseconds_now, wait_for_input, show_message_box, present, ""};
+
 // SDL falls back to drawing into memory when there is no display; the
 // program would then run unseen. A driver asked for by name is kept.
 bool has_display() {
@@ -254,9 +249,11 @@ void close_window() {
   host.window = nullptr;
 }
 
-void shut_down() {
+// False when the pool could not be saved: a script sees it in the exit status.
+bool shut_down() {
   file_report_type report = {};
-  if (!terminate(&report)) {
+  const bool saved = terminate(&report);
+  if (!saved) {
     char text[FILE_REPORT_REASON_BYTES + 160];
     std::snprintf(text, sizeof text,
                   "The pool could not be saved to \"%s\":\n%s.\nThe file saved before it is intact.",
@@ -264,6 +261,7 @@ void shut_down() {
     std::fprintf(stderr, "Tidemere: %s\n", text);
     show_message_box("Tidemere: the pool was not saved", text);
   }
+  return saved;
 }
 
 }  // namespace
@@ -271,7 +269,7 @@ void shut_down() {
 int main(int argc, char** argv) {
   int exit_code = 0;
   if (!arguments_allow_the_window(argc, argv, &exit_code)) return exit_code;
-  K_set_assert_handler(report_failed_assertion);
+  K_install_host_services(DESKTOP_SERVICES);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "Tidemere: %s\n%s", SDL_GetError(), NO_DISPLAY_MESSAGE);
     return 1;
@@ -289,10 +287,7 @@ int main(int argc, char** argv) {
   }
 
   initialize(host.drawing_area);
-  K_set_presenter(present);
   resize_screen(host.drawing_area);
-  set_frame_tick_source(milliseconds_now);
-  set_frame_wait(wait_for_input);
   SDL_ShowWindow(host.window);
   show_graphics(host.drawing_area);
 
@@ -304,8 +299,8 @@ int main(int argc, char** argv) {
     show_graphics(host.drawing_area);
   }
 
-  shut_down();
+  const bool saved = shut_down();
   close_window();
   SDL_Quit();
-  return 0;
+  return saved ? 0 : 1;
 }

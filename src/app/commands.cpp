@@ -11,10 +11,14 @@
 //   swimbot; a dead selection is dropped instead.
 #include "app/commands.h"
 
+#include <cstdio>
+#include <memory>
+
 #include "app/K_mouse.h"
-#include "app/control.h"
 #include "app/host_keys.h"
+#include "app/session.h"
 #include "kit/K_file_io.h"
+#include "kit/K_host_services.h"
 #include "kit/K_graphics_library.h"
 #include "observe/microscope.h"
 #include "sim/attraction.h"
@@ -63,16 +67,6 @@ void translate_and_let_go(float x, float y) {
   release_grabbed_swimmer(commands.mouse_x, commands.mouse_y);
 }
 
-// The selected swimbot if it lives; a dead one is no longer selected.
-int living_selected_swimmer() {
-  const int s = get_selected_swimmer();
-  if (s != -1 && !get_swimmer_alive(s)) {
-    select_swimmer(-1);
-    return -1;
-  }
-  return s;
-}
-
 void back_to_microscope() { switch_microscope_screen(1); }
 
 void focus_on_selected_swimmer() {
@@ -100,6 +94,100 @@ void kill_selected_swimmer(bool touch_water) {
   if (s == -1) return;
   kill_swimmer(s);
   if (touch_water) touch_water_at_swimmer(s);
+}
+
+// The slot's file name: "<prefix><slot><suffix>", slot 1 to 4.
+// In the services' folder.
+void slot_file_name(char (&path)[K_FILE_LOCATION_BYTES], const char* prefix, int slot, const char* suffix) {
+  char name[FILE_NAME_BYTES];
+  std::snprintf(name, sizeof name, "%s%d%s", prefix, slot, suffix);
+  K_file_location(name, path);
+}
+
+FileStatus status_of_refused_pool_file(PoolFileStatus status) {
+  switch (status) {
+    case PoolFileWrongVersion: return FileStatusWrongVersion;
+    case PoolFileRefused: return FileStatusDamagedFile;
+    default: return FileStatusCantFindFile;
+  }
+}
+
+// The file screens' "OK": carry out the choice made on the pool file screen or
+// the swimbot file screen. True when it was carried out (the screen has then
+// closed); false when no slot was chosen or the file could not be saved or
+// loaded, and the screen stays open with the outcome. Before a loaded pool
+// replaces the running one, the running one is kept in the backup file.
+bool process_pool_file_choices() {
+  int file_number = -1;
+  const FileAction action = interface_file_IO_action(&file_number);
+  if (file_number < 1 || file_number > NUM_FILE_SLOTS) {
+    set_interface_pool_file_status(FileStatusNothingChosen);
+    return false;
+  }
+  char name[K_FILE_LOCATION_BYTES];
+  slot_file_name(name, "pool_", file_number, ".tdm");
+  if (action == FileActionSave) {
+    if (!save_pool(name, nullptr)) {
+      set_interface_pool_file_status(FileStatusCantSave);
+      return false;
+    }
+    switch_file_screen(0);
+  } else if (action == FileActionLoad) {
+    // The running pool is kept in the backup only when the file would replace it.
+    auto contents = std::make_unique<pool_file_contents_type>();
+    file_report_type report = {};
+    bool compatible_version = true;
+    if (!inspect_pool_file(name, contents.get(), &report) || !back_up_running_pool() ||
+        !restore_pool(name, &compatible_version, &report)) {
+      set_interface_pool_file_status(report.status == PoolFileOK ? FileStatusCantSave
+                                                                  : status_of_refused_pool_file(report.status));
+      return false;
+    }
+    forget_selection();
+    set_mate_attraction_setting_in_interface(static_cast<Attraction_criterion>(get_attraction_criterion()));
+    switch_file_screen(0);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+  }
+  return true;
+}
+
+bool process_swimmer_file_choices() {
+  int file_number = -1;
+  const FileAction action = interface_swimmer_file_IO_action(&file_number);
+  if (file_number < 1 || file_number > NUM_FILE_SLOTS) {
+    set_interface_swimmer_file_status(FileStatusNothingChosen);
+    return false;
+  }
+  char name[K_FILE_LOCATION_BYTES];
+  slot_file_name(name, "swimbot_", file_number, ".dna");
+  if (action == FileActionSave) {
+    const int s = get_selected_swimmer();
+    if (s == -1 || !get_swimmer_alive(s)) {
+      select_swimmer(-1);
+      return false;
+    }
+    if (!save_swimmer(s, name)) {
+      set_interface_swimmer_file_status(FileStatusCantSave);
+      return false;
+    }
+    switch_swimmer_file_screen(0);
+  } else if (action == FileActionLoad) {
+    int new_swimmer = -1;
+    if (!load_swimmer(&new_swimmer, name, get_microscope_center())) {
+      set_interface_swimmer_file_status(FileStatusCantFindFile);
+      return false;
+    }
+    K_print_text("new selected swimmer = ");
+    K_print_int(new_swimmer);
+    K_new_line();
+    select_swimmer(new_swimmer);
+    restart_swimbot_trail(new_swimmer);
+    set_interface_swimmer_file_status(FileStatusOK);
+    switch_swimmer_file_screen(0);
+    switch_microscope_screen(1);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+  }
+  return true;
 }
 
 // Nothing is replaced unless the running pool is safe in the backup first.
@@ -408,15 +496,17 @@ void press_key(uint16_t k) {
     case VK_MINUS:
       zoom_and_let_go(1.0f);
       break;
-    // P, L and S do what their tabs do, and a click on a tab hides the title.
+    // P and S do what their tabs do, and a click on a tab hides the title.
     case 'P':
       switch_off_all_interface_screens();
       switch_title(0);
       switch_file_screen(1);
       break;
+    // L opens the mate screen and the microscope controls beside whatever is open.
     case 'L':
       switch_title(0);
-      open_mate_screen();
+      switch_mate_screen(1);
+      switch_microscope_screen(1);
       break;
     case 'C': clone_selected_swimmer(false); break;
     case 'S':
