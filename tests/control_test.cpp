@@ -152,6 +152,9 @@ TEST_F(ControllerTest, TheRefusedPoolNoticeSurvivesASizeChange) {
   for (int f = 0; f < 10; f++) compute();
   EXPECT_TRUE(file_screen_on());
   EXPECT_EQ(interface_pool_file_status(), FileStatusWrongVersion);
+  static interface_type ui;
+  get_interface(&ui);
+  EXPECT_EQ(ui.showing_title, 0);  // the title would lie over the panel
 
   switch_file_screen(0);  // as its Cancel does
   resize_screen(WINDOW);
@@ -160,6 +163,39 @@ TEST_F(ControllerTest, TheRefusedPoolNoticeSurvivesASizeChange) {
   resize_screen(WINDOW);
   EXPECT_FALSE(file_screen_on());  // a panel the user opened closes as before
   terminate();
+}
+
+// The program's own files lie in the folder its host names, and only there.
+TEST_F(ControllerTest, ProgramFilesLieInTheHostsFolder) {
+  std::filesystem::create_directory("files");
+  K_host_services_type services = {};
+  services.folder = "files";
+  K_install_host_services(services);
+  initialize(WINDOW);
+  for (int f = 0; f < 20; f++) compute();
+  EXPECT_TRUE(back_up_running_pool());
+  EXPECT_TRUE(terminate());
+  K_install_host_services({});
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::string("files/") + DEBUG_FILE_NAME));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::string("files/") + RECENT_POOL_FILE_NAME));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::string("files/") + PREVIOUS_POOL_FILE_NAME));
+  EXPECT_FALSE(std::filesystem::exists(DEBUG_FILE_NAME));
+  EXPECT_FALSE(std::filesystem::exists(RECENT_POOL_FILE_NAME));
+
+  services.folder = "files";
+  K_install_host_services(services);
+  initialize(WINDOW);
+  K_install_host_services({});
+  EXPECT_EQ(get_simulation_time(), 20u);  // restored from the folder
+  char path[K_FILE_LOCATION_BYTES];
+  EXPECT_TRUE(K_file_location("pool_1.tdm", path));
+  EXPECT_STREQ(path, "pool_1.tdm");
+  const std::string long_folder(K_FILE_LOCATION_BYTES, 'f');
+  services.folder = long_folder.c_str();
+  K_install_host_services(services);
+  EXPECT_FALSE(K_file_location("pool_1.tdm", path));
+  EXPECT_STREQ(path, "");
+  K_install_host_services({});
 }
 
 TEST_F(ControllerTest, FailedRestoreLeavesTimeAndPoolAlone) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/K_mouse.h"
 #include "app/commands.h"
 #include "app/control.h"
 #include "app/host_input.h"
@@ -83,8 +84,6 @@ struct host_type {
   SDL_Texture* texture;  // the size of the drawing area
   K_window_type drawing_area;
   host_mouse_buttons_type buttons;
-  int mouse_x;  // last position given to the commands
-  int mouse_y;
   bool quit_requested;  // window closed, SIGTERM or SIGINT
 };
 
@@ -121,9 +120,14 @@ void size_changed(int width, int height) {
   show_graphics(host.drawing_area);  // the same frame, drawn at the new size
 }
 
-void clamp_mouse(int x, int y) {
-  host.mouse_x = clamp_to_drawing_area(x, host.drawing_area.width);
-  host.mouse_y = clamp_to_drawing_area(y, host.drawing_area.height);
+int clamp_x(int x) { return clamp_to_drawing_area(x, host.drawing_area.width); }
+int clamp_y(int y) { return clamp_to_drawing_area(y, host.drawing_area.height); }
+
+// A gesture cut short by a lost focus ends where the commands last saw the pointer.
+void release_at_last_position() {
+  mouse_type mouse;
+  K_get_mouse(&mouse);
+  release_mouse_button(0, static_cast<int>(mouse.position.x), static_cast<int>(mouse.position.y));
 }
 
 // The commands' button numbers: 0 left, 1 right. Other buttons do nothing.
@@ -155,7 +159,7 @@ void window_event(const SDL_WindowEvent& event) {
       present(K_get_back_buffer());
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (host_mouse_focus_lost(&host.buttons)) release_mouse_button(0, host.mouse_x, host.mouse_y);
+      if (host_mouse_focus_lost(&host.buttons)) release_at_last_position();
       break;
     case SDL_WINDOWEVENT_CLOSE:
       host.quit_requested = true;
@@ -174,21 +178,22 @@ void dispatch(const SDL_Event& event) {
       window_event(event.window);
       break;
     case SDL_MOUSEMOTION:
-      clamp_mouse(event.motion.x, event.motion.y);
-      move_mouse(host.mouse_x, host.mouse_y);
+      move_mouse(clamp_x(event.motion.x), clamp_y(event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN: {
       const int button = command_button(event.button.button);
       if (button < 0) break;
-      clamp_mouse(event.button.x, event.button.y);
-      if (host_mouse_press(&host.buttons, button)) press_mouse_button(button, host.mouse_x, host.mouse_y);
+      if (host_mouse_press(&host.buttons, button)) {
+        press_mouse_button(button, clamp_x(event.button.x), clamp_y(event.button.y));
+      }
       break;
     }
     case SDL_MOUSEBUTTONUP: {
       const int button = command_button(event.button.button);
       if (button < 0) break;
-      clamp_mouse(event.button.x, event.button.y);
-      if (host_mouse_release(&host.buttons, button)) release_mouse_button(button, host.mouse_x, host.mouse_y);
+      if (host_mouse_release(&host.buttons, button)) {
+        release_mouse_button(button, clamp_x(event.button.x), clamp_y(event.button.y));
+      }
       break;
     }
     case SDL_MOUSEWHEEL:

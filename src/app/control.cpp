@@ -42,7 +42,7 @@ struct controller_state_type {
 
 controller_state_type controller = {};
 
-statistics_type blank_statistics = {};  // too large for the stack
+const statistics_type blank_statistics = {};  // too large for the stack
 
 // Empties the swimbot and food tables and the statistics series left by an
 // earlier run in this process. The random draws this takes are undone by the

@@ -198,6 +198,8 @@ bool refused_pool_notice_showing() {
 }
 
 void show_refused_pool_notice() {
+  // As the Pool tab opens the panel: the title would lie over it.
+  switch_title(0);
   // Opening the screen clears its status, so the notice follows it.
   switch_file_screen(1);
   set_interface_pool_file_status(FileStatusWrongVersion);  // "I cannot load that file", damaged or not
