@@ -86,6 +86,7 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   initialize_swimmer_pond_world();
   initialize_food_pond_world();
   initialize_microscope();
+  set_followed_swimmer_query(get_selected_swimmer);
   switch_title(1);
   set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
   aim_microscope_at_dense_area_of_swimmers(START_UP_VIEW_SIZE);
@@ -127,9 +128,6 @@ void compute() {
   step_swimmers_and_count_census();
   compute_food();
   compute_statistics(get_simulation_time());
-  if (microscope_autotracking_style() == MicroscopeAutotrackingStyleSelected) {
-    set_selected_swimmer(get_selected_swimmer());
-  }
   follow_up_selected_swimmer();
   advance_scene_animation();
   keepFrameDurationBelowLimit();

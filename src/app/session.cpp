@@ -3,8 +3,9 @@
 // Invariants:
 // - Time counts frames: 0 at a start or a new pool, the stored time after a
 //   load, +1 at the beginning of every frame.
-// - The selection is kept here only; the microscope and the interface are
-//   told of it once a frame.
+// - The selection is kept here only: the microscope asks for it when it
+//   follows the selection, and the swimbot panel is handed its record once a
+//   frame.
 // - The census counts the births by mating and the deaths that happen while
 //   the swimbots are stepped, since the last start of a pool.
 #include "app/session.h"
@@ -134,7 +135,6 @@ int living_selected_swimmer() {
 
 void forget_selection() {
   session.selected_swimmer = -1;
-  set_selected_swimmer(-1);
   reset_swimbot_trail();
   clear_swimmer_group();
 }
@@ -146,7 +146,6 @@ void follow_up_selected_swimmer() {
   if (s != -1) get_swimmer_data(s, &record);
   if (s != -1 && !record.alive) {
     session.selected_swimmer = -1;
-    set_selected_swimmer(-1);
     switch_swimbot_screen(0);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
   } else if (s != -1) {
