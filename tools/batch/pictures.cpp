@@ -53,7 +53,6 @@ void let_the_sparkles_appear() {
 int take_snapshot(const snapshot_options_type& options) {
   const int refused = check_outputs(options.in, "", {options.out});
   if (refused != EXIT_DONE) return refused;
-  set_frame_tick_source(nullptr);
   start_up(options.size, 0, nullptr);
   bool compatible_version = true;
   file_report_type report = {};

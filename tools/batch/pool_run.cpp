@@ -171,7 +171,6 @@ int run_pool(const pool_run_options_type& options) {
   const uint32_t seed =
       options.has_seed ? options.seed : options.has_stream ? 0 : static_cast<uint32_t>(std::clock());
   const K_window_type window = options.movie.size;
-  set_frame_tick_source(nullptr);
   start_up(window, seed, nullptr, options.has_stream ? options.stream : 0);
   // A refused pool file leaves no output files behind.
   if (options.continue_saved_pool) {
