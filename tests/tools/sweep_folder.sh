@@ -96,6 +96,7 @@ for case in "${placed_cases[@]}"; do
   IFS='|' read -r expected entry kind command <<<"$case"
   rm -rf hostile && cp -r s hostile
   place hostile "$entry" "$kind"
+  [ "$entry" = runs/1.lock ] && rm -r hostile/runs/1  # a complete job needs no lock
   if [ "$command" = job ]; then expect_exit "$expected" sweep job hostile 1; else expect_exit "$expected" sweep collect hostile; fi
   grep -q "link\|regular file\|FIFO" err.txt || fail "$entry as $kind: not told why: $(cat err.txt)"
   [ "$(cat outside.txt)" = keep ] || fail "$entry as $kind: a file outside the folder was written"

@@ -319,14 +319,24 @@ job_state_type look_at_job_folder(const fs::path& runs, const job_type& job, std
 int lock_job(const fs::path& runs, int index, std::string* reason) {
   const fs::path name = runs / (std::to_string(index) + ".lock");
   const int lock = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (lock < 0) {
+    *reason = name.string() + (errno == ELOOP ? " is a link; a sweep folder holds only the runner's files"
+                                              : std::string(": ") + std::strerror(errno));
+    return -1;
+  }
   struct stat status {};
-  if (lock < 0 || ::fstat(lock, &status) != 0 || !S_ISREG(status.st_mode)) {
-    *reason = name.string() + (lock < 0 && errno == ELOOP ? " is a link" : " is not a regular file to lock") +
-              "; a sweep folder holds only the runner's files";
-    if (lock >= 0) ::close(lock);
+  if (::fstat(lock, &status) != 0 || !S_ISREG(status.st_mode)) {
+    *reason = name.string() + " is not a regular file to lock; a sweep folder holds only the runner's files";
+    ::close(lock);
     return -1;
   }
   if (::flock(lock, LOCK_EX | LOCK_NB) == 0) return lock;
+  if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
+    // A file system without locks (some cluster mounts): the job runs as it did before there were turns.
+    std::fprintf(stderr, "tidemere-batch: warning: %s can't be locked here (%s); runs of job %d do not take turns\n",
+                 name.c_str(), std::strerror(errno), index);
+    return lock;
+  }
   std::printf("job %d is running in another process; waiting for it\n", index);
   std::fflush(stdout);
   int locked;
@@ -443,13 +453,18 @@ int run_job(const std::string& folder_name, const job_type& job) {
     std::fprintf(stderr, "tidemere-batch: %s\n", refused.c_str());
     return EXIT_REFUSED;
   }
+  std::string row;
+  // A complete job needs no lock (its folder never changes again), so a sweep on a read-only disk still answers.
+  if (look_at_job_folder(runs, job, &row, &refused) == JOB_COMPLETE) {
+    std::printf("job %d is complete already: %s\n", job.index, done.c_str());
+    return EXIT_DONE;
+  }
   fs::create_directories(runs, error);
   const int lock = lock_job(runs, job.index, &refused);
   if (lock < 0) {
     std::fprintf(stderr, "tidemere-batch: %s\n", refused.c_str());
     return EXIT_REFUSED;
   }
-  std::string row;
   const job_state_type state = look_at_job_folder(runs, job, &row, &refused);
   if (state == JOB_COMPLETE) {
     std::printf("job %d is complete already: %s\n", job.index, done.c_str());
