@@ -12,6 +12,7 @@
 
 #include "kit/K_assert.h"
 #include "kit/K_characters.h"
+#include "kit/K_host_services.h"
 #include "kit/K_math_tools.h"
 #include "kit/K_raster.h"
 
@@ -62,7 +63,6 @@ graphics_state_type g;
 std::vector<uint16_t> back_buffer;  // buffer_width * buffer_height pixels, rows packed
 int buffer_width = 0;
 int buffer_height = 0;
-K_presenter_type presenter = nullptr;
 
 K_raster_image_type target() {
   if (!g.buffer_is_target || back_buffer.empty()) return {nullptr, 0, 0, 0};
@@ -129,13 +129,6 @@ void initialize_K_graphics_library() {
   back_buffer.shrink_to_fit();
   buffer_width = 0;
   buffer_height = 0;
-  presenter = nullptr;
-}
-
-K_presenter_type K_set_presenter(K_presenter_type new_presenter) {
-  const K_presenter_type previous = presenter;
-  presenter = new_presenter;
-  return previous;
 }
 
 K_back_buffer_type K_get_back_buffer() {
@@ -236,7 +229,8 @@ void get_graphics_window_size(int* width, int* height) {
 
 void swapbuffers(const K_window_type& window) {
   (void)window;  // the host's presenter knows its window
-  if (presenter != nullptr) presenter(K_get_back_buffer());
+  const K_host_services_type& host = K_host_services();
+  if (host.present != nullptr) host.present(K_get_back_buffer());
 }
 
 void gexit() {

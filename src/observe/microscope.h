@@ -64,7 +64,10 @@ void aim_microscope_at_best_mate_pursuer(double s);
 // Returns, for the group styles, whether such a group was found; otherwise 0.
 int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style);
 MicroscopeAutotrackingStyle microscope_autotracking_style();
-void set_selected_swimmer(int s);  // slot followed by the Selected style, -1 for none
+// The slot the Selected style follows (-1 for none), asked once a frame;
+// nullptr (the start) follows none.
+using followed_swimmer_query_type = int (*)();
+void set_followed_swimmer_query(followed_swimmer_query_type query);
 void set_microscope_focus(const vector_2D_type& p);
 
 vector_2D_type get_microscope_center();
