@@ -145,15 +145,14 @@ void show_scene() {
 void show_graphics(const K_window_type& window) {
   show_scene();
   show_interface();
-  show_statistics();
+  const stats_screen_type& graph_panel = interface_record().stats_screen;
+  show_statistics(graph_panel.left, graph_panel.bottom, graph_panel.right, graph_panel.top);
   swapbuffers(window);
 }
 
 void show_swimmer_annotations() {
   const swimbot_trail_type& trail = session_record().trail;
-  int selected = get_selected_swimmer();
-  display_swimmer_annotations(&selected, trail.position, trail.num_nodes, swimbot_screen_on());
-  select_swimmer(selected);
+  select_swimmer(display_swimmer_annotations(get_selected_swimmer(), trail.position, trail.num_nodes, swimbot_screen_on()));
 }
 
 bool terminate(file_report_type* report) {

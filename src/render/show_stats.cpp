@@ -5,7 +5,6 @@
 
 #include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
-#include "ui/interface.h"
 
 namespace {
 
@@ -139,13 +138,7 @@ void display_statistics_in_panel(const statistics_type& statistics, float left, 
   popmatrix();
 }
 
-void display_statistics_graphics(const statistics_type& statistics) {
-  stats_screen_type screen;
-  get_interface_stats_screen(&screen);
-  display_statistics_in_panel(statistics, screen.left, screen.bottom, screen.right, screen.top);
-}
-
-void show_statistics() {
+void show_statistics(float left, float bottom, float right, float top) {
   const statistics_type& statistics = statistics_record();
-  if (statistics.graphics != 0) display_statistics_graphics(statistics);
+  if (statistics.graphics != 0) display_statistics_in_panel(statistics, left, bottom, right, top);
 }

@@ -251,18 +251,19 @@ void show_all_swimmers() {
   }
 }
 
-void display_swimmer_annotations(int* selected_swimmer, const vector_2D_type* trail_nodes, int num_trail_nodes,
-                                 bool show_trail) {
-  if (*selected_swimmer != -1) {
+int display_swimmer_annotations(int selected_swimmer, const vector_2D_type* trail_nodes, int num_trail_nodes,
+                                bool show_trail) {
+  int selection = selected_swimmer;
+  if (selection != -1) {
     color(SELECTION_COLOR);
-    circle_swimmer(*selected_swimmer);
+    circle_swimmer(selection);
   }
   const MicroscopeAutotrackingStyle style = microscope_autotracking_style();
   if (style == MicroscopeAutotrackingStyleMutualLove) {
     swimmer_group_type group;
     get_swimmer_group(&group);
     if (group.num_swimmers != 0 && group.kind == SwimmerGroupKindMutualLove) {
-      *selected_swimmer = group.swimmer_ID[0];
+      selection = group.swimmer_ID[0];
       color(SELECTION_COLOR);
       circle_swimmer(group.swimmer_ID[0]);
       if (group.num_swimmers > 1) circle_swimmer(group.swimmer_ID[1]);
@@ -270,10 +271,11 @@ void display_swimmer_annotations(int* selected_swimmer, const vector_2D_type* tr
   }
   bool ranks = false;
   const int leader = ranking_choice(style, &ranks);
-  if (ranks) *selected_swimmer = leader != -1 && get_swimmer_alive(leader) ? leader : -1;
-  if (show_trail && *selected_swimmer != -1 && num_trail_nodes > 0) {
+  if (ranks) selection = leader != -1 && get_swimmer_alive(leader) ? leader : -1;
+  if (show_trail && selection != -1 && num_trail_nodes > 0) {
     color(TRAIL_COLOR);
     move2(trail_nodes[0].x, trail_nodes[0].y);
     for (int i = 1; i < num_trail_nodes; i++) draw2(trail_nodes[i].x, trail_nodes[i].y);
   }
+  return selection;
 }

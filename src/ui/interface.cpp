@@ -479,7 +479,7 @@ void show_interface() {
   // x from 0 to height / width: the drawing library scales both axes by the
   // window height, so this spans the window's whole width, as the hit test does.
   ortho2(0.0, static_cast<double>(height) / width, 0.0, 1.0);
-  display_interface_graphics(&the_interface);
+  display_interface_graphics();
   K_show_buttons();
   popmatrix();
 }
@@ -616,6 +616,8 @@ int interface_showing_stats() { return the_interface.stats_screen.showing_stats;
 void get_interface_stats_screen(stats_screen_type* out) { *out = the_interface.stats_screen; }
 int interface_swimmer_file_mode() { return the_interface.swimmer_file_screen.mode; }
 void get_interface(interface_type* out) { *out = the_interface; }
+
+const interface_type& interface_record() { return the_interface; }
 
 void forward_help_screen() {
   help_screen_type& s = the_interface.help_screen;

@@ -255,6 +255,7 @@ int interface_showing_stats();  // 1 while the graph panel is fully open
 void get_interface_stats_screen(stats_screen_type* out);
 int interface_swimmer_file_mode();  // 0 save, 1 load
 void get_interface(interface_type* out);  // the whole record, for tests and tools
+const interface_type& interface_record();  // read in place by the panel drawing
 
 // Info pages: one page on, one page back, clamped to 1..NUM_HELP_PAGES.
 void forward_help_screen();

@@ -233,8 +233,7 @@ const help_page_type* help_page(int page) {
   return &pages[page - 1];
 }
 
-void show_help_text(interface_type* the_interface) {
-  const help_screen_type& s = the_interface->help_screen;
+void show_help_text(const help_screen_type& s) {
   if (!s.opening_animation_complete) return;
   const float x0 = s.left + 0.05f;
   linewidth(1.0f);

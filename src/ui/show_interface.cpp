@@ -37,9 +37,6 @@ constexpr float SWIMMER_STATUS_X = 0.242f;  // above the swimbot file panel's "C
 constexpr float READOUT_RIGHT_MARGIN = 0.006f;  // the readout ends this far inside the swimbot panel
 constexpr int READOUT_GAP_PIXELS = 3;           // at least between a label and its value
 
-// The record being drawn, set at the start of display_interface_graphics.
-const interface_type* I = nullptr;
-
 // Pixels to interface x at the current window width.
 float interface_width_of_pixels(int pixels) {
   int width = 0;
@@ -163,7 +160,7 @@ void show_status(const file_status_text_type& text, float x, float first_y, floa
 }
 
 void display_file_screen() {
-  const file_screen_type& s = I->file_screen;
+  const file_screen_type& s = interface_record().file_screen;
   show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
   if (!s.opening_animation_complete) return;
   // The boxes reach 0.04 further out on each side than they once did, so the
@@ -205,7 +202,7 @@ void display_file_screen() {
 }
 
 void display_swimmer_file_screen() {
-  const swimmer_file_screen_type& s = I->swimmer_file_screen;
+  const swimmer_file_screen_type& s = interface_record().swimmer_file_screen;
   show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
   if (!s.opening_animation_complete) return;
   color(WHITE);
@@ -225,7 +222,7 @@ void display_swimmer_file_screen() {
 }
 
 void display_view_screen() {
-  const view_screen_type& s = I->view_screen;
+  const view_screen_type& s = interface_record().view_screen;
   show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
   if (!s.opening_animation_complete) return;
   color(WHITE);
@@ -235,7 +232,7 @@ void display_view_screen() {
 }
 
 void display_mate_screen() {
-  const mate_screen_type& s = I->mate_screen;
+  const mate_screen_type& s = interface_record().mate_screen;
   show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
   if (!s.opening_animation_complete) return;
   color(WHITE);
@@ -281,7 +278,7 @@ void display_mate_screen() {
 }
 
 void display_message_screen() {
-  const message_screen_type& s = I->message_screen;
+  const message_screen_type& s = interface_record().message_screen;
   show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
   if (!s.opening_animation_complete) return;
   color(WHITE);
@@ -291,12 +288,12 @@ void display_message_screen() {
 }
 
 void display_stats_screen() {
-  const stats_screen_type& s = I->stats_screen;
+  const stats_screen_type& s = interface_record().stats_screen;
   show_panel(GREY_127, s.left, s.bottom, s.right, s.top);
 }
 
 void display_help_screen() {
-  const help_screen_type& s = I->help_screen;
+  const help_screen_type& s = interface_record().help_screen;
   show_panel(GREY_191, s.left, s.bottom, s.right, s.top);
 }
 
@@ -328,22 +325,23 @@ void show_brain_state(int state, float x, float y, float inner_left, float inner
 }
 
 void display_swimbot_screen() {
-  const swimbot_screen_type& s = I->swimbot_screen;
+  const interface_type& i = interface_record();
+  const swimbot_screen_type& s = i.swimbot_screen;
   show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
   if (!s.opening_animation_complete) return;
   const float L = s.left + 0.02f;
   const float T = s.top - 0.035f;
-  if (s.a_swimmer_is_selected && I->swimmer.alive) {
+  if (s.a_swimmer_is_selected && i.swimmer.alive) {
     color(BLACK);
     text_at(L, T, "Selected Swimbot:");
     color(WHITE);
-    show_brain_state(I->swimmer.brain.state, L, T - 0.04f, s.left + 0.006f, s.right - READOUT_RIGHT_MARGIN);
+    show_brain_state(i.swimmer.brain.state, L, T - 0.04f, s.left + 0.006f, s.right - READOUT_RIGHT_MARGIN);
     color(BLACK);
     text_at(L, T - 0.08f, "energy:");
     text_at(L, T - 0.12f, "food bits eaten:");
     text_at(L, T - 0.16f, "num offspring: ");
     swimbot_readout_type readout;
-    format_swimbot_readout(I->swimmer, &readout);
+    format_swimbot_readout(i.swimmer, &readout);
     const float right_edge = s.right - READOUT_RIGHT_MARGIN;
     show_readout_value(readout.energy, L, "energy:", T - 0.08f, right_edge);
     show_readout_value(readout.food_bits_eaten, L, "food bits eaten:", T - 0.12f, right_edge);
@@ -438,17 +436,17 @@ file_status_text_type swimmer_file_status_text(FileStatus status) {
   }
 }
 
-void display_interface_graphics(interface_type* the_interface) {
-  I = the_interface;
-  if (I->file_screen.on_off_switch) display_file_screen();
-  if (I->swimmer_file_screen.on_off_switch) display_swimmer_file_screen();
-  if (I->view_screen.on_off_switch) display_view_screen();
-  if (I->mate_screen.on_off_switch) display_mate_screen();
-  if (I->stats_screen.on_off_switch) display_stats_screen();
-  if (I->swimbot_screen.on_off_switch) display_swimbot_screen();
-  if (I->help_screen.on_off_switch) display_help_screen();
-  if (I->showing_title) display_title();
-  if (I->message_screen.on_off_switch) display_message_screen();
-  if (I->help_screen.on_off_switch) show_help_text(the_interface);
+void display_interface_graphics() {
+  const interface_type& i = interface_record();
+  if (i.file_screen.on_off_switch) display_file_screen();
+  if (i.swimmer_file_screen.on_off_switch) display_swimmer_file_screen();
+  if (i.view_screen.on_off_switch) display_view_screen();
+  if (i.mate_screen.on_off_switch) display_mate_screen();
+  if (i.stats_screen.on_off_switch) display_stats_screen();
+  if (i.swimbot_screen.on_off_switch) display_swimbot_screen();
+  if (i.help_screen.on_off_switch) display_help_screen();
+  if (i.showing_title) display_title();
+  if (i.message_screen.on_off_switch) display_message_screen();
+  if (i.help_screen.on_off_switch) show_help_text(i.help_screen);
   linewidth(1.0f);
 }
