@@ -13,6 +13,7 @@
 #include "sim/swimmers.h"
 #include "tool_arguments.h"
 #include "ui/interface.h"
+#include "ui/show_interface.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "app/commands.h"
 #include "kit/K_assert.h"
 #include "kit/K_file_io.h"
+#include "kit/K_palette.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"
@@ -36,13 +37,14 @@
 #include "render/show_stats.h"
 #include "render/show_swimmers.h"
 #include "ui/interface.h"
+#include "ui/show_interface.h"
 #include "sim/food.h"
 #include "sim/pond.h"
 
 namespace {
 
 constexpr double START_UP_VIEW_SIZE = 513.0;  // pool units the view first shows around a dense area
-constexpr int WATER_COLOR = 27;               // colour-map entry the back buffer is cleared to
+constexpr int WATER_COLOR = PALETTE_WATER;  // colour-map entry the back buffer is cleared to
 
 uint32_t monotonic_milliseconds() {
   const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
@@ -266,7 +268,7 @@ void initialize(const K_window_type& window) {
 void resize_screen(const K_window_type& window) {
   K_set_up_back_buffer(window);
   resize_viewport(window);
-  adjust_microscope_to_resize();
+  adjust_microscope_to_resize(window.width, window.height);
   notify_interface_size_change();
 }
 
