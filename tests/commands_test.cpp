@@ -252,9 +252,9 @@ TEST_F(CommandsTest, EveryKeyOfTheKeyTableDoesItsCommand) {
        [](const interface_type& ui, float, float) {
          return ui.file_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 0 && ui.showing_title == 0;
        }},
-      {"L: as the Love tab", 'L',
+      {"L: the mate screen and the microscope controls", 'L',
        [](const interface_type& ui, float, float) {
-         return ui.mate_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 0 && ui.showing_title == 0;
+         return ui.mate_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 1 && ui.showing_title == 0;
        }},
       {"S: as the Swimbot tab", 'S',
        [](const interface_type& ui, float, float) {
@@ -282,6 +282,18 @@ TEST_F(CommandsTest, EveryKeyOfTheKeyTableDoesItsCommand) {
     line += " key pressed\n";
     EXPECT_NE(test_files::read_text(DEBUG_FILE_NAME).find(line), std::string::npos);
   }
+}
+
+// Unlike the Love tab, the key closes nothing: a screen that was open stays.
+TEST_F(CommandsTest, TheMateKeyLeavesTheOtherScreensOpen) {
+  press_key('P');
+  let_panels_open();
+  press_key('L');
+  let_panels_open();
+  EXPECT_EQ(the_interface().file_screen.on_off_switch, 1);
+  EXPECT_EQ(the_interface().mate_screen.on_off_switch, 1);
+  EXPECT_EQ(the_interface().microscope_screen.on_off_switch, 1);
+  EXPECT_EQ(the_interface().showing_title, 0);
 }
 
 TEST_F(CommandsTest, PageKeysTurnTheInfoPagesOnlyWhileTheyAreOpen) {

@@ -38,7 +38,6 @@ uint64_t fnv1a_64(const std::vector<uint8_t>& bytes) {
 // returns the hash of the pool file saved at the end.
 uint64_t saved_pool_hash(SwimmerInitialization kind) {
   const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
-  const K_millisecond_tick_type previous_tick = set_frame_tick_source(nullptr);
   start_up(window, SEED, nullptr);
   if (kind == SWIMMER_INITIALIZATION_RANDOM) {
     start_fresh_random_pool();
@@ -51,7 +50,6 @@ uint64_t saved_pool_hash(SwimmerInitialization kind) {
   const std::string name = "determinism_" + std::to_string(getpid()) + "_" + std::to_string(kind) + ".tdm";
   file_report_type report = {};
   const bool saved = save_pool(name.c_str(), &report);
-  set_frame_tick_source(previous_tick);
   EXPECT_TRUE(saved) << report.reason;
   const std::vector<uint8_t> bytes = test_files::read_bytes(name);
   std::remove(name.c_str());

@@ -25,7 +25,7 @@ class MicroscopeTest : public ::testing::Test {
     K_reset_randomizer();
     use_window(400, 400);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
-    set_selected_swimmer(-1);
+    set_followed_swimmer_query(nullptr);
     initialize_microscope();
   }
 
@@ -413,7 +413,9 @@ TEST_F(MicroscopeTest, ProgrammingErrorsStopTheProgram) {
   microscope_type m = state();
   m.autotracking_style = static_cast<MicroscopeAutotrackingStyle>(10);
   EXPECT_DEATH(set_microscope_data(m), "autotracking_style");
-  EXPECT_DEATH(set_selected_swimmer(1000), "MAX_SWIMMERS");
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
+  set_followed_swimmer_query([] { return 1000; });
+  EXPECT_DEATH(compute_microscope(), "MAX_SWIMMERS");
 }
 
 // With a hand-made population: swimbots are plain live records at given places.
@@ -524,7 +526,7 @@ TEST_F(MicroscopePopulationTest, RankingStylesRechooseTheirSwimmerPeriodically) 
 TEST_F(MicroscopePopulationTest, SelectedStyleRereadsItsSwimmerEveryElevenFrames) {
   place_swimmer(4, 1000.0f, -1000.0f);
   set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
-  set_selected_swimmer(4);
+  set_followed_swimmer_query([] { return 4; });
   set_microscope_focus({0.0f, 0.0f});
   for (int i = 0; i < 10; i++) compute_microscope();
   EXPECT_EQ(state().autotracking_focus.x, 0.0f);

@@ -705,6 +705,53 @@ TEST_F(SaveLoadTest, InspectReadsAndChecksWithoutInstalling) {
   EXPECT_EQ(report.status, PoolFileCantOpen);
 }
 
+// The step before a load (the controller's backup) runs only for a file that passed every
+// check, sees the running pool still unchanged, and stops the load when it fails.
+int steps_before_install = 0;
+bytes_type pool_seen_before_install;
+bool step_before_install_succeeds() {
+  steps_before_install += 1;
+  pool_seen_before_install = running_pool_bytes(5);
+  return true;
+}
+bool step_before_install_fails() {
+  steps_before_install += 1;
+  return false;
+}
+
+TEST_F(SaveLoadTest, TheStepBeforeALoadRunsOnceOnlyForASoundFile) {
+  make_small_pool();
+  const std::string name = file_name(".tdm");
+  ASSERT_TRUE(save_pool_file(31, name.c_str()));
+  kill_swimmer(7);
+  const bytes_type before = running_pool_bytes(5);
+  uint32_t time = 5;
+  bool compatible = false;
+  file_report_type report;
+
+  steps_before_install = 0;
+  EXPECT_FALSE(load_pool_file(&time, name.c_str(), &compatible, &report, step_before_install_fails));
+  EXPECT_EQ(steps_before_install, 1);
+  EXPECT_EQ(report.status, PoolFileOK);
+  EXPECT_EQ(time, 5u);
+  EXPECT_EQ(running_pool_bytes(5), before);
+
+  bytes_type damaged = read_bytes(name);
+  damaged.resize(damaged.size() - 20);
+  const std::string damaged_name = file_name("_damaged.tdm");
+  write_bytes(damaged_name, damaged);
+  steps_before_install = 0;
+  EXPECT_FALSE(load_pool_file(&time, damaged_name.c_str(), &compatible, &report, step_before_install_succeeds));
+  EXPECT_EQ(steps_before_install, 0);
+  EXPECT_EQ(report.status, PoolFileRefused);
+
+  EXPECT_TRUE(load_pool_file(&time, name.c_str(), &compatible, &report, step_before_install_succeeds));
+  EXPECT_EQ(steps_before_install, 1);
+  EXPECT_EQ(pool_seen_before_install, before);
+  EXPECT_EQ(time, 31u);
+  EXPECT_EQ(get_number_of_swimmers(), 3);
+}
+
 // A pool that has lived: saving, loading and saving again gives the same bytes.
 TEST_F(SaveLoadTest, LivedPoolSavesLoadsAndSavesAgainIdentically) {
   initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);

@@ -264,6 +264,66 @@ TEST_F(SwimmersTest, KillingReturnsEnergyAndReleasesItsPursuers) {
   EXPECT_EQ(counts.births_by_mating, 0u);
 }
 
+// A handle names one swimbot: it reads none once that swimbot has died, and stays none
+// when a newborn takes the slot, when a pool file's record fills it or a new pool begins.
+TEST_F(SwimmersTest, HandlesReadNoneOnceTheirSwimbotIsGoneWhoeverTakesTheSlot) {
+  EXPECT_EQ(swimmer_slot_of(swimmer_handle_of(-1)), -1);
+  EXPECT_EQ(swimmer_slot_of(swimmer_handle_of(4)), -1);  // a free slot
+  EXPECT_EQ(swimmer_slot_of(swimmer_handle{}), -1);
+  EXPECT_EQ(swimmer_slot_of(swimmer_handle{MAX_SWIMMERS, 1}), -1);
+
+  const int first = add_swimmer(frog, {0.0f, 0.0f});
+  const int neighbour = add_swimmer(frog, {100.0f, 0.0f});
+  const swimmer_handle held = swimmer_handle_of(first);
+  const swimmer_handle other = swimmer_handle_of(neighbour);
+  for (uint32_t frame = 1; frame <= 60; ++frame) test_pools::step_frame(frame);
+  EXPECT_EQ(swimmer_slot_of(held), first);
+
+  kill_swimmer(first);
+  EXPECT_EQ(swimmer_slot_of(held), -1);
+  EXPECT_EQ(add_swimmer(frog, {0.0f, 0.0f}), first);  // a newborn in the same slot
+  EXPECT_EQ(swimmer_slot_of(held), -1);
+  EXPECT_EQ(swimmer_slot_of(other), neighbour);
+  const swimmer_handle newborn = swimmer_handle_of(first);
+  EXPECT_EQ(swimmer_slot_of(newborn), first);
+
+  // A record set into the slot (as a pool file's are) is another swimbot.
+  set_swimmer_data(first, swimmer(first));
+  EXPECT_EQ(swimmer_slot_of(newborn), -1);
+
+  // A new pool refills the low slots: no handle from the old pool names one of them.
+  const swimmer_handle before_new_pool = swimmer_handle_of(first);
+  initialize_all_swimmers(SWIMMER_INITIALIZATION_FROGGY);
+  ASSERT_TRUE(get_swimmer_alive(first));
+  EXPECT_EQ(swimmer_slot_of(before_new_pool), -1);
+  EXPECT_EQ(swimmer_slot_of(other), -1);
+}
+
+// Emptying the population and the food draws nothing from the random stream and leaves the
+// pool's energy where it is.
+TEST_F(SwimmersTest, ClearingEmptiesTheTablesWithoutDrawing) {
+  test_pools::start_new_pool();
+  ASSERT_GT(get_number_of_swimmers(), 0);
+  ASSERT_GT(number_of_food_bits(), 0);
+  const int grabbed = grab_swimmer_at_pond_location(position_of_swimmer(0));
+  ASSERT_NE(grabbed, -1);
+  set_attraction_criterion(HYPER_ATTRACTION);
+  const uint32_t stream = K_get_random_state();
+  const float energy = pond_energy_level();
+  clear_swimmers();
+  clear_food();
+  EXPECT_EQ(K_get_random_state(), stream);
+  EXPECT_EQ(pond_energy_level(), energy);
+  EXPECT_EQ(get_number_of_swimmers(), 0);
+  EXPECT_EQ(number_of_food_bits(), 0);
+  EXPECT_EQ(get_grabbed_swimmer(), -1);
+  EXPECT_EQ(grabbed_food_bit(), -1);
+  EXPECT_EQ(get_attraction_criterion(), NORMAL_ATTRACTION);
+  population_event_counts_type counts;
+  get_population_event_counts(&counts);
+  EXPECT_EQ(counts.deaths, 0u);
+}
+
 TEST_F(SwimmersTest, KillingOutsideTheTableStops) {
   EXPECT_DEATH(kill_swimmer(-1), "swimmer_index >= 0");
   EXPECT_DEATH(kill_swimmer(MAX_SWIMMERS), "swimmer_index < MAX_SWIMMERS");

@@ -13,6 +13,7 @@
 #include "kit/K_assert.h"
 #include "kit/K_camera.h"
 #include "kit/K_characters.h"
+#include "kit/K_host_services.h"
 #include "kit/K_math_tools.h"
 #include "kit/K_palette.h"
 #include "kit/K_raster.h"
@@ -62,19 +63,18 @@ struct graphics_state_type {
 
 graphics_state_type g;
 
-// The back buffer and the host's presenter: set at start-up (the buffer again
-// at each resize), emptied whole by initialize_K_graphics_library.
-struct output_state {
+// The back buffer: made at start-up and again at each resize, emptied whole
+// by initialize_K_graphics_library.
+struct back_buffer_state {
   std::vector<uint16_t> pixels;  // width * height, rows packed
   int width = 0;
   int height = 0;
-  K_presenter_type presenter = nullptr;
 };
-output_state output;
+back_buffer_state back_buffer;
 
 K_raster_image_type target() {
-  if (!g.buffer_is_target || output.pixels.empty()) return {nullptr, 0, 0, 0};
-  return {output.pixels.data(), output.width, output.height, output.width};
+  if (!g.buffer_is_target || back_buffer.pixels.empty()) return {nullptr, 0, 0, 0};
+  return {back_buffer.pixels.data(), back_buffer.width, back_buffer.height, back_buffer.width};
 }
 
 uint16_t rgb555(int red, int green, int blue) {
@@ -133,18 +133,12 @@ K_raster_point_type text_origin() {
 
 void initialize_K_graphics_library() {
   g = {};
-  output = {};
-}
-
-K_presenter_type K_set_presenter(K_presenter_type new_presenter) {
-  const K_presenter_type previous = output.presenter;
-  output.presenter = new_presenter;
-  return previous;
+  back_buffer = {};
 }
 
 K_back_buffer_type K_get_back_buffer() {
-  if (output.pixels.empty()) return {nullptr, 0, 0, 0};
-  return {output.pixels.data(), output.width, output.height, output.width * static_cast<int>(sizeof(uint16_t))};
+  if (back_buffer.pixels.empty()) return {nullptr, 0, 0, 0};
+  return {back_buffer.pixels.data(), back_buffer.width, back_buffer.height, back_buffer.width * static_cast<int>(sizeof(uint16_t))};
 }
 
 void ginit(const K_window_type& window) {
@@ -216,9 +210,9 @@ void ginit(const K_window_type& window) {
 }
 
 void K_set_up_back_buffer(const K_window_type& window) {
-  output.width = std::max(window.width, 0);
-  output.height = std::max(window.height, 0);
-  output.pixels.assign(static_cast<size_t>(output.width) * static_cast<size_t>(output.height), 0);
+  back_buffer.width = std::max(window.width, 0);
+  back_buffer.height = std::max(window.height, 0);
+  back_buffer.pixels.assign(static_cast<size_t>(back_buffer.width) * static_cast<size_t>(back_buffer.height), 0);
 }
 
 void resize_viewport(const K_window_type& window) {
@@ -240,7 +234,8 @@ void get_graphics_window_size(int* width, int* height) {
 
 void swapbuffers(const K_window_type& window) {
   (void)window;  // the host's presenter knows its window
-  if (output.presenter != nullptr) output.presenter(K_get_back_buffer());
+  const K_host_services_type& host = K_host_services();
+  if (host.present != nullptr) host.present(K_get_back_buffer());
 }
 
 void gexit() {

@@ -50,9 +50,9 @@ struct session_state {
 };
 session_state session;
 
-// The swimbot the Selected style follows: the controller's, handed over by
-// set_selected_swimmer and kept across restarts.
-int selected_swimmer = -1;
+// Asks the layer that keeps the selection which swimbot the Selected style
+// follows; installed from above and kept across restarts.
+followed_swimmer_query_type followed_swimmer_query = nullptr;
 
 // The rectangle the last projection produced: what the window shows until the
 // next one. Reset whole by initialize_microscope, after which nothing is
@@ -214,8 +214,12 @@ void compute_autotracking() {
       track_ranking_leader(EFFICIENCY_RANKING_PERIOD);
       break;
     case MicroscopeAutotrackingStyleSelected:
-      if (selected_swimmer != -1) track_swimmer(RANKING_PERIOD, selected_swimmer);
+    {
+      const int followed = followed_swimmer_query != nullptr ? followed_swimmer_query() : -1;
+      K_ASSERT(followed >= -1 && followed < MAX_SWIMMERS);
+      if (followed != -1) track_swimmer(RANKING_PERIOD, followed);
       break;
+    }
     case MicroscopeAutotrackingStyleMutualLove:
     case MicroscopeAutotrackingStyleLoveTriangle:
     case MicroscopeAutotrackingStyleResources:
@@ -356,10 +360,7 @@ int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style) {
 
 MicroscopeAutotrackingStyle microscope_autotracking_style() { return microscope.autotracking_style; }
 
-void set_selected_swimmer(int s) {
-  K_ASSERT(s >= -1 && s < MAX_SWIMMERS);
-  selected_swimmer = s;
-}
+void set_followed_swimmer_query(followed_swimmer_query_type query) { followed_swimmer_query = query; }
 
 void set_microscope_focus(const vector_2D_type& p) { microscope.autotracking_focus = p; }
 

@@ -73,7 +73,10 @@ bool style_ranks_swimmers(MicroscopeAutotrackingStyle style);
 // That style's leader now (the biggest eater, the best mate pursuer, the most
 // pursued, the most efficient); -1 when nobody qualifies or the style ranks nobody.
 int ranking_leader(MicroscopeAutotrackingStyle style);
-void set_selected_swimmer(int s);  // slot followed by the Selected style, -1 for none
+// The slot the Selected style follows (-1 for none), asked once a frame;
+// nullptr (the start) follows none.
+using followed_swimmer_query_type = int (*)();
+void set_followed_swimmer_query(followed_swimmer_query_type query);
 void set_microscope_focus(const vector_2D_type& p);
 
 vector_2D_type get_microscope_center();

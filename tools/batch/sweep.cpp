@@ -8,6 +8,8 @@
 // A job runs in a folder of its own (runs/.INDEX.HOST.PID) that is renamed to
 // runs/INDEX only when every file is written: runs/INDEX exists if and only if
 // the job is complete, so a killed or repeated job never leaves half results.
+#include "batch/sweep.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -25,7 +27,8 @@
 #include <vector>
 
 #include "app/control.h"
-#include "batch/batch.h"
+#include "batch/common.h"
+#include "batch/pool_run.h"
 #include "io/atomic_file.h"
 #include "observe/stats.h"
 #include "sim/food.h"

@@ -1,0 +1,351 @@
+// A swimbot's body: anatomy and swimming physics, one record at a time.
+//
+// Invariants:
+// - The layout is a pure function of the record (position, orientation, age, timer,
+//   muscles, focus): laying a body out twice in a row gives the same parts.
+// - Energy the water takes from a swimbot goes to the pool while the swimbot has any left;
+//   nothing here makes energy.
+// - Nothing here allocates or draws from the random stream.
+
+#include "sim/swimmer_body.h"
+
+#include <cmath>
+
+#include "kit/K_assert.h"
+#include "kit/float_trig.h"
+#include "sim/pond.h"
+#include "sim/swimmer_vectors.h"
+
+namespace {
+
+constexpr float ENERGY_COST_FACTOR = 0.01f;
+constexpr float TORQUE_FACTOR = 0.4f;
+constexpr float SPIN_DAMPING = 0.95f;
+constexpr float POND_EDGE = 4000.0f;
+constexpr float EDGE_TEST_BAND = 3800.0f;
+constexpr double WALL_REACH = 200.0;
+constexpr float FOCUS_PUSH = 0.5f;
+constexpr float EFFICIENCY_SPEED_SCALE = 0.01f;  // one over the efficiency period
+constexpr float EATEN_ENERGY_ALLOWANCE = 50.0f;  // added to a negative burn (the swimbot ate)
+
+// Copies of the Great Walls: refreshed at every new pool and every frame.
+struct wall_copies {
+  pond_obstacle_type obstacle_1;
+  pond_obstacle_type obstacle_2;
+};
+
+wall_copies walls;
+
+void determine_part_decendents(swimmer_type* sw) {
+  for (int p = 1; p <= sw->num_parts; p++) {
+    part_type& part = sw->part[p];
+    part.num_decendents = 0;
+    for (int d = 1; d <= sw->num_parts; d++) {
+      int ancestor = sw->part[d].root;
+      while (ancestor != p && ancestor != ROOT_PART) ancestor = sw->part[ancestor].root;
+      if (ancestor == p) {
+        part.num_decendents += 1;
+        part.decendent[part.num_decendents] = d;
+        K_ASSERT_TEXT(part.num_decendents < MAX_SWIMMER_PARTS,
+                      "swimmer[s].part[p].num_decendents < MAX_SWIMMER_PARTS");
+      }
+    }
+  }
+}
+
+void compute_moment_factors(swimmer_type* sw) {
+  determine_part_decendents(sw);
+  for (int p = 2; p <= sw->num_parts; p++) {
+    part_type& part = sw->part[p];
+    float subtree_mass = part.mass;
+    for (int d = 1; d <= part.num_decendents; d++) subtree_mass += sw->part[part.decendent[d]].mass;
+    part.moment_factor = subtree_mass / sw->mass;
+  }
+}
+
+// A collision turns the wanted direction away from the edge or wall.
+void normalized_push(vector_2D_type* focus, float dx, float dy) {
+  focus->x += dx;
+  focus->y += dy;
+  normalize_in_place(focus);
+}
+
+}  // namespace
+
+void copy_pond_walls_for_swimmers() {
+  get_pond_obstacle_1(&walls.obstacle_1);
+  get_pond_obstacle_2(&walls.obstacle_2);
+}
+
+void initialize_body_attributes(swimmer_type* swimmer) {
+  swimmer_type& sw = *swimmer;
+  K_ASSERT_TEXT(sw.num_parts >= 1 && sw.num_parts <= MAX_SWIMMER_PARTS,
+                "swimmer[s].num_parts <= MAX_SWIMMER_PARTS");
+  sw.sum_lengths = 0.0f;
+  sw.mass = 0.0f;
+  for (int p = 1; p <= sw.num_parts; p++) {
+    part_type& part = sw.part[p];
+    K_ASSERT_TEXT(part.thickness >= MIN_SWIMMER_PART_THICKNESS,
+                  "swimmer[s].part[p].thickness >= MIN_SWIMMER_PART_THICKNESS");
+    K_ASSERT_TEXT(part.thickness <= MAX_SWIMMER_PART_THICKNESS,
+                  "swimmer[s].part[p].thickness <= MAX_SWIMMER_PART_THICKNESS");
+    K_ASSERT_TEXT(part.length >= MIN_SWIMMER_PART_LENGTH, "swimmer[s].part[p].length >= MIN_SWIMMER_PART_LENGTH");
+    K_ASSERT_TEXT(part.length <= MAX_SWIMMER_PART_LENGTH, "swimmer[s].part[p].length <= MAX_SWIMMER_PART_LENGTH");
+    // The descendant search walks parents downward, so a root must lie below its part.
+    K_ASSERT_TEXT(part.root >= 0 && part.root < p, "swimmer[s].part[p].root < p");
+    K_ASSERT_TEXT(part.color >= 0 && part.color < NUM_PART_COLORS, "swimmer[s].part[p].color < NUM_PART_COLORS");
+    sw.sum_lengths += part.length;
+    part.mass = part.length * part.thickness;
+    sw.mass += part.mass;
+  }
+  sw.part[ROOT_PART].thickness = sw.part[1].thickness;
+  compute_moment_factors(&sw);
+}
+
+float get_moment_adjustment(const swimmer_type& sw) {
+  float adjustment = 0.0f;
+  for (int p = 2; p <= sw.num_parts; p++) adjustment += sw.part[p].muscle.bend_angle * sw.part[p].moment_factor;
+  return adjustment;
+}
+
+// In phases over the parts (all bend sines, then all orientations, then all
+// headings, then all positions), so the sines and cosines are taken many at a
+// time instead of each waiting on the last; every value is as a part-by-part
+// walk would give it.
+void compute_anatomy(swimmer_type* swimmer) {
+  swimmer_type& sw = *swimmer;
+  part_type& root = sw.part[ROOT_PART];
+  root.old_end = root.end;
+  root.end = sw.position;
+  root.orientation = sw.orientation - get_moment_adjustment(sw);  // bending a limb turns the body the other way
+  float sine = 0.0f;
+  float cosine = 0.0f;
+  float_sines_cosines_of_degrees(&sw.orientation, 1, &sine, &cosine);
+  sw.heading = {sine, cosine};
+  const vector_2D_type left_of_heading{-sw.heading.y, sw.heading.x};
+  const float direction_difference =
+      left_of_heading.x * sw.brain.focus_direction.x + left_of_heading.y * sw.brain.focus_direction.y;
+  const float size_factor =
+      sw.age < FULL_GROWN_AGE ? static_cast<float>(sw.age) / static_cast<float>(FULL_GROWN_AGE) : 1.0f;
+  const bool newborn = sw.age <= 1;
+  const int num_parts = sw.num_parts;
+
+  // Part 1 does not bend; every other part bends by its muscle's sine wave.
+  float amplitudes[MAX_SWIMMER_PARTS + 1];
+  float waves[MAX_SWIMMER_PARTS + 1];
+  float bends[MAX_SWIMMER_PARTS + 1];
+  for (int p = 2; p <= num_parts; p++) {
+    const muscle_type& muscle = sw.part[p].muscle;
+    amplitudes[p] = muscle.amp + direction_difference * muscle.turn_amp_affector;
+    waves[p] = sw.timer * muscle.frequency + muscle.phase + direction_difference * muscle.turn_phase_affector;
+  }
+  // The sine is taken in double precision, as every other angle of the body is.
+  if (num_parts >= 2) float_scaled_sines(waves + 2, amplitudes + 2, num_parts - 1, bends + 2);
+  bends[1] = 0.0f;
+
+  float orientations[MAX_SWIMMER_PARTS + 1];
+  for (int p = 1; p <= num_parts; p++) {
+    part_type& part = sw.part[p];
+    part.muscle.bend_angle = bends[p];
+    part.orientation = sw.part[part.root].orientation + part.resting_angle + part.muscle.bend_angle;
+    orientations[p] = part.orientation;
+  }
+  float sines[MAX_SWIMMER_PARTS + 1];
+  float cosines[MAX_SWIMMER_PARTS + 1];
+  float_sines_cosines_of_degrees(orientations + 1, num_parts, sines + 1, cosines + 1);
+
+  for (int p = 1; p <= num_parts; p++) {
+    part_type& part = sw.part[p];
+    const part_type& parent = sw.part[part.root];
+    part.old_end = part.end;
+    part.end = {parent.end.x + sines[p] * part.length * size_factor,
+                parent.end.y + cosines[p] * part.length * size_factor};
+    part.old_mid = part.mid;
+    part.mid = {(parent.end.x + part.end.x) / 2.0f, (parent.end.y + part.end.y) / 2.0f};
+  }
+  calculate_center_of_mass(&sw);
+  adjust_to_center_of_mass(&sw);
+  calculate_center_of_mass(&sw);
+  if (newborn) {
+    // A newborn's parts have no velocity. Taken after the centring, which would otherwise
+    // leave its shift as a tiny part velocity and thrust in the first frame.
+    for (int p = 1; p <= sw.num_parts; p++) sw.part[p].old_mid = sw.part[p].mid;
+  }
+}
+
+void calculate_center_of_mass(swimmer_type* record) {
+  float sum_x = 0.0f;
+  float sum_y = 0.0f;
+  for (int p = 1; p <= record->num_parts; p++) {
+    sum_x += record->part[p].mid.x * record->part[p].mass;
+    sum_y += record->part[p].mid.y * record->part[p].mass;
+  }
+  record->center_of_mass = {sum_x / record->mass, sum_y / record->mass};
+}
+
+void adjust_to_center_of_mass(swimmer_type* record) {
+  const vector_2D_type offset = difference(record->position, record->center_of_mass);
+  for (int p = ROOT_PART; p <= record->num_parts; p++) {
+    part_type& part = record->part[p];
+    part.end = sum(part.end, offset);
+    part.mid = sum(part.mid, offset);
+  }
+}
+
+void compute_fluid_forces(swimmer_type* swimmer) {
+  swimmer_type& sw = *swimmer;
+  float x_force = 0.0f;
+  float y_force = 0.0f;
+  float torque = 0.0f;
+  float energy_lost = 0.0f;
+  for (int p = 1; p <= sw.num_parts; p++) {
+    const part_type& part = sw.part[p];
+    const part_type& parent = sw.part[part.root];
+    const float fraction_of_whole = part.length / sw.sum_lengths;
+    const vector_2D_type part_velocity = difference(part.mid, part.old_mid);
+    const vector_2D_type part_perpendicular{-(part.end.y - parent.end.y) / part.length,
+                                            (part.end.x - parent.end.x) / part.length};
+    // Each part resists the water across its length only.
+    const float stroke_power =
+        (part_velocity.x * part_perpendicular.x + part_velocity.y * part_perpendicular.y) * fraction_of_whole;
+    const float part_energy_lost = std::fabs(stroke_power) * ENERGY_COST_FACTOR;
+    sw.energy -= part_energy_lost;
+    energy_lost += part_energy_lost;
+    x_force += part_perpendicular.x * stroke_power;
+    y_force += part_perpendicular.y * stroke_power;
+    vector_2D_type direction_of_part_from_center = difference(part.mid, sw.position);
+    normalize_in_place(&direction_of_part_from_center);
+    const vector_2D_type muscle_perpendicular{-part_velocity.y, part_velocity.x};
+    torque += (direction_of_part_from_center.x * muscle_perpendicular.x +
+               direction_of_part_from_center.y * muscle_perpendicular.y) *
+              fraction_of_whole * TORQUE_FACTOR;
+  }
+  sw.velocity.x -= x_force;
+  sw.velocity.y -= y_force;
+  sw.spin -= torque;
+  sw.spin *= SPIN_DAMPING;
+  if (sw.energy > 0.0f) {
+    add_to_pond_energy_level(energy_lost);
+  } else {
+    sw.energy = 0.0f;
+  }
+}
+
+void compute_boundary_collisions(swimmer_type* swimmer) {
+  swimmer_type& sw = *swimmer;
+  if (sw.position.x < -EDGE_TEST_BAND) {
+    for (int p = 1; p <= sw.num_parts; p++) {
+      const float limit = -POND_EDGE + (sw.part[p].length + sw.part[p].thickness);
+      if (sw.part[p].end.x < limit) {
+        sw.position.x += limit - sw.part[p].end.x;
+        normalized_push(&sw.brain.focus_direction, FOCUS_PUSH, 0.0f);
+        compute_anatomy(&sw);
+        if (sw.velocity.x < 0.0f) sw.velocity.x = -sw.velocity.x;
+      }
+    }
+  } else if (sw.position.x > EDGE_TEST_BAND) {
+    for (int p = 1; p <= sw.num_parts; p++) {
+      const float limit = POND_EDGE - (sw.part[p].length + sw.part[p].thickness);
+      if (sw.part[p].end.x > limit) {
+        sw.position.x -= sw.part[p].end.x - limit;
+        normalized_push(&sw.brain.focus_direction, -FOCUS_PUSH, 0.0f);
+        compute_anatomy(&sw);
+        if (sw.velocity.x > 0.0f) sw.velocity.x = -sw.velocity.x;
+      }
+    }
+  }
+  if (sw.position.y < -EDGE_TEST_BAND) {
+    for (int p = 1; p <= sw.num_parts; p++) {
+      const float limit = -POND_EDGE + (sw.part[p].length + sw.part[p].thickness);
+      if (sw.part[p].end.y < limit) {
+        sw.position.y += limit - sw.part[p].end.y;
+        normalized_push(&sw.brain.focus_direction, 0.0f, FOCUS_PUSH);
+        compute_anatomy(&sw);
+        if (sw.velocity.y < 0.0f) sw.velocity.y = -sw.velocity.y;
+      }
+    }
+  } else if (sw.position.y > EDGE_TEST_BAND) {
+    for (int p = 1; p <= sw.num_parts; p++) {
+      const float limit = POND_EDGE - (sw.part[p].length + sw.part[p].thickness);
+      if (sw.part[p].end.y > limit) {
+        sw.position.y -= sw.part[p].end.y - limit;
+        normalized_push(&sw.brain.focus_direction, 0.0f, -FOCUS_PUSH);
+        compute_anatomy(&sw);
+        if (sw.velocity.y > 0.0f) sw.velocity.y = -sw.velocity.y;
+      }
+    }
+  } else {
+    compute_obstacle_collisions(&sw, walls.obstacle_1);
+    compute_obstacle_collisions(&sw, walls.obstacle_2);
+  }
+}
+
+void compute_obstacle_collisions(swimmer_type* swimmer, const pond_obstacle_type& wall) {
+  swimmer_type& sw = *swimmer;
+  const double x = sw.position.x;
+  const double y = sw.position.y;
+  if (!(y < wall.top + WALL_REACH && y > wall.bottom - WALL_REACH && x < wall.right + WALL_REACH &&
+        x > wall.left - WALL_REACH)) {
+    return;
+  }
+  if (!wall.vertical) {
+    const double half_thickness = (wall.top - wall.bottom) / 2.0;
+    if (!(wall.left - half_thickness < x && x < wall.right + half_thickness)) return;
+    for (int p = 1; p <= sw.num_parts; p++) {
+      const float radius = sw.part[p].length + sw.part[p].thickness;
+      const double end_y = sw.part[p].end.y;
+      if (sw.position.y > wall.bottom + half_thickness) {
+        if (end_y < wall.top + radius) {
+          sw.position.y = static_cast<float>(sw.position.y + ((wall.top + radius) - end_y));
+          normalized_push(&sw.brain.focus_direction, 0.0f, FOCUS_PUSH);
+          compute_anatomy(&sw);
+          if (sw.velocity.y < 0.0f) sw.velocity.y = -sw.velocity.y;
+        }
+      } else if (end_y > wall.bottom - radius) {
+        sw.position.y = static_cast<float>(sw.position.y - (end_y - (wall.bottom - radius)));
+        normalized_push(&sw.brain.focus_direction, 0.0f, -FOCUS_PUSH);
+        compute_anatomy(&sw);
+        if (sw.velocity.y > 0.0f) sw.velocity.y = -sw.velocity.y;
+      }
+    }
+  } else {
+    const double half_thickness = (wall.right - wall.left) / 2.0;
+    if (!(wall.bottom - half_thickness < y && y < wall.top + half_thickness)) return;
+    for (int p = 1; p <= sw.num_parts; p++) {
+      const float radius = sw.part[p].length + sw.part[p].thickness;
+      const double end_x = sw.part[p].end.x;
+      if (sw.position.x > wall.left + half_thickness) {
+        if (end_x < wall.right + radius) {
+          sw.position.x = static_cast<float>(sw.position.x + ((wall.right + radius) - end_x));
+          normalized_push(&sw.brain.focus_direction, FOCUS_PUSH, 0.0f);
+          compute_anatomy(&sw);
+          if (sw.velocity.x < 0.0f) sw.velocity.x = -sw.velocity.x;
+        }
+      } else if (end_x > wall.left - radius) {
+        sw.position.x = static_cast<float>(sw.position.x - (end_x - (wall.left - radius)));
+        normalized_push(&sw.brain.focus_direction, -FOCUS_PUSH, 0.0f);
+        compute_anatomy(&sw);
+        if (sw.velocity.x > 0.0f) sw.velocity.x = -sw.velocity.x;
+      }
+    }
+  }
+}
+
+void compute_energy_efficiency(swimmer_type* swimmer, efficiency_period_start_type* start, bool initializing) {
+  swimmer_type& sw = *swimmer;
+  if (initializing) {
+    sw.energy_efficiency = 0.0f;
+  } else {
+    const float average_speed =
+        static_cast<float>(K_magnitude_2D(difference(sw.position, start->position))) *
+        EFFICIENCY_SPEED_SCALE;
+    float average_energy_burn = start->energy - sw.energy;
+    if (average_energy_burn < 0.0f) average_energy_burn += EATEN_ENERGY_ALLOWANCE;
+    // A swimbot that ate twice in the period can make the divisor 0; an infinite
+    // efficiency would poison the averages, the statistics and the saved pool.
+    const float divisor = average_energy_burn + 1.0f;
+    sw.energy_efficiency = divisor != 0.0f ? average_speed / divisor : 0.0f;
+  }
+  start->position = sw.position;
+  start->energy = sw.energy;
+}

@@ -1,0 +1,220 @@
+// A swimbot's brain.
+//
+// Invariants:
+// - Decisions (hungry or not, whom to pursue) are taken every 50 frames of a swimbot's age;
+//   steering and contact are checked every frame.
+// - A swimbot sees lower slots already moved this frame and higher slots not yet moved.
+// - Mating moves energy from the parents to the newborn and makes none.
+
+#include "sim/swimmer_brain.h"
+
+#include "kit/K_assert.h"
+#include "kit/K_randomizer.h"
+#include "sim/attraction.h"
+#include "sim/food.h"
+#include "sim/genetics.h"
+#include "sim/pond.h"
+#include "sim/swimmer_table.h"
+#include "sim/swimmer_vectors.h"
+
+namespace {
+
+constexpr uint32_t DECISION_PERIOD = 50;
+constexpr float HUNGER_THRESHOLD = 50.0f;
+constexpr double SIGHT_RANGE_SQUARED = 90000.0;
+constexpr double CONTACT_RANGE_SQUARED = 100.0;
+constexpr float FOOD_ENERGY = 50.0f;
+constexpr float FOCUS_WANDER = 0.1f;
+constexpr float STEERING_WEIGHT = 0.5f;
+constexpr int MOST_VISIBLE_NEIGHBORS = MAX_VISIBLE_NEIGHBORS - 1;
+constexpr double LEAST_ATTRACTIVENESS = -1.0;
+constexpr float SIGHT_RANGE = 300.0f;  // handed to the food search, which does not bound by it
+
+vector_2D_type genital_end(const swimmer_type& sw) { return sw.part[sw.genital].end; }
+vector_2D_type mouth_end(const swimmer_type& sw) { return sw.part[sw.mouth].end; }
+
+vector_2D_type direction_between(vector_2D_type from, vector_2D_type to) {
+  vector_2D_type d = difference(to, from);
+  normalize_in_place(&d);
+  return d;
+}
+
+}  // namespace
+
+void compute_brain_behavior(int s) {
+  swimmer_type& sw = swimmer_at(s);
+  brain_type& brain = sw.brain;
+  const bool decision_frame = sw.age % DECISION_PERIOD == 0;
+  if (decision_frame) {
+    if (sw.energy < HUNGER_THRESHOLD) {
+      if (brain.state != PURSUING_FOOD) brain.state = LOOKING_FOR_FOOD;
+    } else if (brain.state != PURSUING_MATE) {
+      brain.state = LOOKING_FOR_MATE;
+    }
+  }
+  K_ASSERT_TEXT(brain.state > NULL_BRAIN_STATE, "swimmer[s].brain.state > NULL_BRAIN_STATE");
+  K_ASSERT_TEXT(brain.state < NUM_SWIMMER_STATES, "swimmer[s].brain.state < NUM_SWIMMER_STATES");
+  switch (brain.state) {
+    case LOOKING_FOR_MATE:
+      randomly_shift_brain_focus(&sw);
+      if (decision_frame) {
+        determine_visible_neighbors(s);
+        choose_most_attractive_swimbot_as_mate(s);
+      }
+      break;
+    case PURSUING_MATE: {
+      const int m = brain.chosen_mate;
+      if (!is_swimmer_slot(m)) {  // a mate index from outside (a pool file) that names no slot
+        brain.state = LOOKING_FOR_MATE;
+        break;
+      }
+      if (close_enough_to_mate(s)) try_to_mate(s);
+      const swimmer_type& mate = swimmer_at(m);
+      if (!object_within_view(s, mate.position)) brain.state = LOOKING_FOR_MATE;
+      update_focus_direction(s, direction_between(genital_end(sw), genital_end(mate)));
+      break;
+    }
+    case LOOKING_FOR_FOOD:
+      randomly_shift_brain_focus(&sw);
+      if (decision_frame) choose_nearest_visible_food_bit(s);
+      break;
+    case PURSUING_FOOD: {
+      const vector_2D_type goal = food_bit_position(brain.chosen_food_bit);
+      if (close_enough_to_eat(s, goal)) eat_chosen_food_bit(s);
+      update_focus_direction(s, direction_between(mouth_end(sw), goal));
+      if (decision_frame) {
+        if (!object_within_view(s, goal)) brain.state = LOOKING_FOR_FOOD;
+        choose_nearest_visible_food_bit(s);
+      }
+      break;
+    }
+    default:  // resting and fleeing: no swimbot of this system is ever in them
+      break;
+  }
+}
+
+void randomly_shift_brain_focus(swimmer_type* record) {
+  vector_2D_type& focus = record->brain.focus_direction;
+  focus.x += FOCUS_WANDER * K_random() - FOCUS_WANDER * 0.5f;
+  focus.y += FOCUS_WANDER * K_random() - FOCUS_WANDER * 0.5f;
+  normalize_in_place(&focus);
+}
+
+void update_focus_direction(int s, const vector_2D_type& ideal_focus_direction) {
+  vector_2D_type& focus = swimmer_at(s).brain.focus_direction;
+  focus.x += STEERING_WEIGHT * ideal_focus_direction.x;
+  focus.y += STEERING_WEIGHT * ideal_focus_direction.y;
+  normalize_in_place(&focus);
+}
+
+bool object_within_view(int s, const vector_2D_type& position) {
+  const swimmer_type& sw = swimmer_at(s);
+  // The range test is cheap and decides most cases before the line of sight is traced.
+  return distance_squared(sw.position, position) < SIGHT_RANGE_SQUARED &&
+         !obscured_by_pond_obstacle(sw.position, position);
+}
+
+void determine_visible_neighbors(int s) {
+  swimmer_type& sw = swimmer_at(s);
+  brain_type& brain = sw.brain;
+  brain.num_visible_neighbors = 0;
+  const std::span<swimmer_type, MAX_SWIMMERS> swimmers = swimmer_slots();
+  for (int i = 0; i < MAX_SWIMMERS && brain.num_visible_neighbors < MOST_VISIBLE_NEIGHBORS; i++) {
+    const swimmer_type& other = swimmers[i];
+    if (i == s || !other.alive) continue;
+    if (distance_squared(sw.position, other.position) >= SIGHT_RANGE_SQUARED) continue;
+    if (obscured_by_pond_obstacle(sw.position, other.position)) continue;
+    brain.visible_neighbor[brain.num_visible_neighbors] = i;
+    brain.num_visible_neighbors += 1;
+  }
+  K_ASSERT_TEXT(brain.num_visible_neighbors < MAX_VISIBLE_NEIGHBORS,
+                "s->brain.num_visible_neighbors < MAX_VISIBLE_NEIGHBORS");
+}
+
+void choose_nearest_visible_food_bit(int s) {
+  swimmer_type& sw = swimmer_at(s);
+  vector_2D_type food_position{0.0f, 0.0f};
+  const int nearest_visible_food_bit =
+      nearest_non_obscured_food_bit(sw.position, sw.brain.ideal_food_color, SIGHT_RANGE, &food_position);
+  if (nearest_visible_food_bit == -1) return;
+  if (distance_squared(sw.position, food_position) >= SIGHT_RANGE_SQUARED) return;
+  K_ASSERT_TEXT(food_bit_exists(nearest_visible_food_bit), "food_bit_exists( nearest_visible_food_bit )");
+  sw.brain.state = PURSUING_FOOD;
+  sw.brain.chosen_food_bit = nearest_visible_food_bit;
+}
+
+void choose_most_attractive_swimbot_as_mate(int s) {
+  swimmer_type& sw = swimmer_at(s);
+  brain_type& brain = sw.brain;
+  brain.chosen_mate = -1;
+  if (get_attraction() == NO_ATTRACTION) {
+    brain.state = LOOKING_FOR_MATE;
+    return;
+  }
+  double best = LEAST_ATTRACTIVENESS;
+  for (int n = 0; n < brain.num_visible_neighbors; n++) {
+    const int candidate = brain.visible_neighbor[n];
+    const double attractiveness = measure_attractiveness(&sw, swimmer_at(candidate));
+    if (attractiveness > best) {
+      best = attractiveness;
+      brain.chosen_mate = candidate;
+      brain.state = PURSUING_MATE;
+    }
+  }
+}
+
+bool close_enough_to_mate(int s) {
+  const swimmer_type& sw = swimmer_at(s);
+  const swimmer_type& mate = swimmer_at(sw.brain.chosen_mate);
+  return distance_squared(genital_end(sw), genital_end(mate)) < CONTACT_RANGE_SQUARED;
+}
+
+bool close_enough_to_eat(int s, const vector_2D_type& eat_position) {
+  return distance_squared(mouth_end(swimmer_at(s)), eat_position) < CONTACT_RANGE_SQUARED;
+}
+
+void try_to_mate(int s) {
+  swimmer_type& pursuer = swimmer_at(s);
+  const int m = pursuer.brain.chosen_mate;
+  swimmer_type& pursued = swimmer_at(m);
+  if (!pursued.alive || m == s) return;
+  const int c = reincarnate_dead_swimmer();
+  if (c == -1) return;
+  const float energy_given_to_newborn = pursued.energy * 0.5f + pursuer.energy * 0.5f;
+  pursuer.energy *= 0.5f;
+  pursued.energy *= 0.5f;
+  swimmer_type& child = swimmer_at(c);
+  mate_genes(pursuer.dna, pursued.dna, &child.dna);
+  pursuer.num_offspring_as_pursuer += 1;
+  pursued.num_offspring_as_pursued += 1;
+  pursuer.velocity = {0.0f, 0.0f};
+  pursuer.timer_delta = 0.0f;  // the muscles restart slowly
+  pursued.velocity = {0.0f, 0.0f};
+  pursued.timer_delta = 0.0f;
+  const vector_2D_type pursuer_genital = genital_end(pursuer);
+  const vector_2D_type pursued_genital = genital_end(pursued);
+  const float birth_x = (pursuer_genital.x + pursued_genital.x) / 2.0f;
+  const float birth_y = (pursuer_genital.y + pursued_genital.y) / 2.0f;
+  const float orientation = 360.0f * K_random() - 180.0f;
+  a_swimmer_is_born(c, birth_x, birth_y, orientation, energy_given_to_newborn);
+  report_swimmer_event(SwimmerEventBornOfMating, c, s, m);
+  make_pond_ripple(pursued_genital, false);
+  pursuer.brain.state = LOOKING_FOR_MATE;
+  if (pursued.brain.chosen_mate == s) pursued.brain.state = LOOKING_FOR_MATE;
+}
+
+void eat_chosen_food_bit(int s) {
+  swimmer_type& sw = swimmer_at(s);
+  const int eaten = sw.brain.chosen_food_bit;
+  if (!food_bit_exists(eaten)) {
+    sw.brain.state = LOOKING_FOR_FOOD;
+    return;
+  }
+  kill_food_bit(eaten);
+  sw.energy += FOOD_ENERGY;
+  sw.timer_delta = 0.0f;
+  sw.num_food_bits_eaten += 1;
+  for (swimmer_type& other : swimmer_slots()) {
+    if (other.alive && other.brain.chosen_food_bit == eaten) other.brain.state = LOOKING_FOR_FOOD;
+  }
+}
