@@ -167,7 +167,7 @@ TEST(LayersTest, ToolsFilesAreModulesOfTheToolsLayer) {
   EXPECT_EQ(folder_of(module_of("tools/batch/sweep.cpp")), "tools");
   const std::vector<include_type> includes = includes_under(TIDEMERE_SOURCE_DIR);
   const auto tools_include = std::find_if(includes.begin(), includes.end(), [](const include_type& include) {
-    return include.module == "tools/tidemere-batch" && include.target == "tools/batch/batch";
+    return include.module == "tools/tidemere-batch" && include.target == "tools/batch/common";
   });
   EXPECT_NE(tools_include, includes.end());
   EXPECT_EQ(target_of(TIDEMERE_SOURCE_DIR, "app/control", "kit/K_assert"), "kit/K_assert");
