@@ -165,6 +165,17 @@ int ranking(Value value_of) {
   return best_slot;
 }
 
+// One step of the swimbot in slot s (its record sw): the water, the edges and walls, then motion.
+void step_physics(int s, swimmer_type* record) {
+  swimmer_type& sw = *record;
+  compute_fluid_forces(&sw);
+  compute_boundary_collisions(&sw);
+  sw.position = sum(sw.position, sw.velocity);
+  sw.orientation += sw.spin;
+  if (sw.energy <= 0.0f) kill_swimmer(s);
+  if (sw.age % EFFICIENCY_PERIOD == 0) compute_energy_efficiency(s, false);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -493,15 +504,7 @@ void compute_swimmer(int s) {
   sw.timer += sw.timer_delta;
   compute_brain_behavior(s);
   compute_anatomy(&sw);
-  compute_physics(s);
+  step_physics(s, &sw);
 }
 
-void compute_physics(int s) {
-  swimmer_type& sw = swimmer_at(s);
-  compute_fluid_forces(&sw);
-  compute_boundary_collisions(&sw);
-  sw.position = sum(sw.position, sw.velocity);
-  sw.orientation += sw.spin;
-  if (sw.energy <= 0.0f) kill_swimmer(s);
-  if (sw.age % EFFICIENCY_PERIOD == 0) compute_energy_efficiency(s, false);
-}
+void compute_physics(int s) { step_physics(s, &swimmer_at(s)); }
