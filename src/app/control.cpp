@@ -20,6 +20,7 @@
 #include "kit/K_assert.h"
 #include "kit/K_file_io.h"
 #include "kit/K_host_services.h"
+#include "kit/K_palette.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"
@@ -28,12 +29,13 @@
 #include "render/show_stats.h"
 #include "render/show_swimmers.h"
 #include "ui/interface.h"
+#include "ui/show_interface.h"
 #include "sim/food.h"
 #include "sim/pond.h"
 
 namespace {
 
-constexpr int WATER_COLOR = 27;               // colour-map entry the back buffer is cleared to
+constexpr int WATER_COLOR = PALETTE_WATER;  // colour-map entry the back buffer is cleared to
 
 // Reset by start_up.
 struct controller_state_type {
@@ -110,7 +112,7 @@ void resize_screen(const K_window_type& window) {
   const bool refused_pool_notice = refused_pool_notice_showing();
   K_set_up_back_buffer(window);
   resize_viewport(window);
-  adjust_microscope_to_resize();
+  adjust_microscope_to_resize(window.width, window.height);
   notify_interface_size_change();
   if (refused_pool_notice) show_refused_pool_notice();
 }
