@@ -40,4 +40,10 @@ GUI_TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev desktop-f
 # slurm-wlm and munge, which scripts/slurm-local.sh installs with the packages' own
 # daemons kept from starting.
 SWEEP_PACKAGES=(parallel gnuplot-nox)
+# The browser build (scripts/build-web.sh) and its test in headless Chromium, driven
+# from Node.js (its npm packages come from the registry into tests/web/node_modules).
+WEB_PACKAGES=(emscripten)
+WEB_TEST_PACKAGES=(chromium nodejs)
+# The package check: lintian on the .deb, manual pages generated from --help.
+PACKAGE_PACKAGES=(lintian help2man)
 SLURM_PACKAGES=(slurm-wlm munge)

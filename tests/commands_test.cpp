@@ -55,14 +55,6 @@ void frames(int n) {
 // A panel's buttons work once its opening animation is over.
 void let_panels_open() { frames(7); }
 
-std::vector<uint8_t> pool_bytes() {  // the whole pool as its file would hold it
-  auto contents = std::make_unique<pool_file_contents_type>();
-  gather_pool_contents(get_simulation_time(), contents.get());
-  std::vector<uint8_t> bytes(pool_file_size(contents->num_swimmers, contents->num_food_bits));
-  encode_pool_file(*contents, bytes.data());
-  return bytes;
-}
-
 interface_type& the_interface() {
   static interface_type record;
   get_interface(&record);

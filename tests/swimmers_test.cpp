@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "io/save_load.h"
 #include "kit/K_camera.h"
@@ -910,6 +911,43 @@ TEST_F(SwimmersTest, MatingHalvesBothParentsIntoTheNewborn) {
   get_population_event_counts(&counts);
   EXPECT_EQ(counts.births_by_mating, 1u);
   EXPECT_EQ(counts.deaths, 1u);  // the bystander
+}
+
+// A pool file may hold counters at the ends of int: mating and eating stop counting there,
+// and the average of offspring is taken without overflowing.
+TEST_F(SwimmersTest, CountersAtTheEndsOfIntStayThere) {
+  constexpr int most = std::numeric_limits<int>::max();
+  constexpr int least = std::numeric_limits<int>::min();
+  const int pursuer = add_swimmer(frog, {0.0f, 0.0f}, 3000, 80.0f);
+  const int pursued = add_swimmer(frog, {5.0f, 0.0f}, 4000, 40.0f);
+  edit_swimmer(pursuer, [&](swimmer_type& r) {
+    r.brain.state = PURSUING_MATE;
+    r.brain.chosen_mate = pursued;
+    r.num_offspring_as_pursuer = most;
+    r.num_offspring_as_pursued = most;
+    r.num_food_bits_eaten = most;
+  });
+  edit_swimmer(pursued, [&](swimmer_type& r) {
+    r.num_offspring_as_pursuer = least;
+    r.num_offspring_as_pursued = most;
+  });
+  EXPECT_FLOAT_EQ(get_average_num_offspring(),
+                  (2.0f * static_cast<float>(most) + static_cast<float>(least) + static_cast<float>(most)) / 2.0f);
+  try_to_mate(pursuer);
+  ASSERT_EQ(get_number_of_swimmers(), 3);
+  EXPECT_EQ(swimmer(pursuer).num_offspring_as_pursuer, most);
+  EXPECT_EQ(swimmer(pursued).num_offspring_as_pursued, most);
+
+  const swimmer_type sw = swimmer(pursuer);
+  put_food_bit({sw.part[sw.mouth].end.x + 3.0f, sw.part[sw.mouth].end.y});
+  edit_swimmer(pursuer, [](swimmer_type& r) {
+    r.brain.state = PURSUING_FOOD;
+    r.brain.chosen_food_bit = 0;
+  });
+  eat_chosen_food_bit(pursuer);
+  EXPECT_EQ(number_of_food_bits(), 0);
+  EXPECT_EQ(swimmer(pursuer).num_food_bits_eaten, most);
+  EXPECT_GT(get_average_num_offspring(), 0.0f);
 }
 
 TEST_F(SwimmersTest, MatingWithAFullTableChangesNothing) {

@@ -253,9 +253,18 @@ constexpr float HEAVIEST_PART = MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PART_THICK
 constexpr float FASTEST_MUSCLE = static_cast<float>(MAX_SWIMMER_FREQUENCY) * 1024.0f;
 constexpr float GREATEST_MUSCLE_ANGLE = 360.0f;  // degrees or radians: phase, bend, turn phase
 // Energy: a pool holds TOTAL_SYSTEM_ENERGY in all, exactly so at each statistics
-// sample; a swimbot's energy is never negative, the water's may be. No store,
-// nor their total, comes near twice the budget.
+// sample; a swimbot's energy is never negative, the water's may be. No store
+// comes near twice the budget. Between samples float rounding moves the total
+// by less than one unit in thousands of frames; a file further off than a
+// hundredth of the budget was not saved by a running pool.
 constexpr float GREATEST_ENERGY = 2.0f * TOTAL_SYSTEM_ENERGY;
+constexpr double ENERGY_DRIFT = 0.01 * TOTAL_SYSTEM_ENERGY;
+// The Great Walls: a new pool puts them inside the pool's edge and every drag keeps
+// them there (the ends 30 inside it), so nothing pushed out of a wall lands farther
+// out than a body beyond the edge. The grab offset is only read through a drag,
+// which brings the wall back inside the edge whatever it is.
+constexpr double WALL_REACH = POND_RIGHT;
+constexpr double LONGEST_WALL = POND_SIZE - 2.0 * POND_OBSTACLE_HALF_THICKNESS;
 
 bool within_reach(float value) { return value >= -FARTHEST_REACH && value <= FARTHEST_REACH; }
 
@@ -389,14 +398,17 @@ bool check_wall(const pond_obstacle_type& o, int number, file_report_type* repor
     return refuse(report, "Great Wall %d: grab part %d is outside -1 to %d", number, o.grab_part,
                   NumMouseObstacleGrabParts - 1);
   if (!finite_wall(o)) return refuse(report, "Great Wall %d: its place or length is not a finite number", number);
-  // The collisions turn wall sides into swimbot positions: they must be floats
-  // of a real pool, not doubles beyond the float range.
+  // The collisions turn wall sides into swimbot positions, and a drag keeps the
+  // length: both must be those of a wall inside the pool.
+  if (!within_range_double(o.left, -WALL_REACH, WALL_REACH) || !within_range_double(o.right, -WALL_REACH, WALL_REACH) ||
+      !within_range_double(o.bottom, -WALL_REACH, WALL_REACH) || !within_range_double(o.top, -WALL_REACH, WALL_REACH))
+    return refuse(report, "Great Wall %d: it lies outside the pool's edge, %g from its centre", number, WALL_REACH);
+  if (!within_range_double(o.length, 0.0, LONGEST_WALL))
+    return refuse(report, "Great Wall %d: its length %g is outside 0 to %g", number, o.length, LONGEST_WALL);
   const double reach = FARTHEST_REACH;
-  if (!within_range_double(o.left, -reach, reach) || !within_range_double(o.right, -reach, reach) ||
-      !within_range_double(o.bottom, -reach, reach) || !within_range_double(o.top, -reach, reach) ||
-      !within_range_double(o.length, -2.0 * reach, 2.0 * reach) ||
-      !within_range_double(o.grab_offset, -2.0 * reach, 2.0 * reach))
-    return refuse(report, "Great Wall %d: it lies farther than %g from the pool's centre", number, reach);
+  if (!within_range_double(o.grab_offset, -2.0 * reach, 2.0 * reach))
+    return refuse(report, "Great Wall %d: its grab offset %g is outside %g to %g", number, o.grab_offset,
+                  -2.0 * reach, 2.0 * reach);
   return true;
 }
 
@@ -406,6 +418,12 @@ bool check_pond(const pond_type& pond, file_report_type* report) {
       !std::isfinite(e.height) || !std::isfinite(e.left) || !std::isfinite(e.bottom) || !std::isfinite(e.right) ||
       !std::isfinite(e.top))
     return refuse(report, "the pool record's size, edge or ring is not a finite number");
+  // The drags hold the walls inside this edge.
+  if (pond.size != POND_SIZE || e.left != -POND_RIGHT || e.right != POND_RIGHT || e.bottom != -POND_RIGHT ||
+      e.top != POND_RIGHT)
+    return refuse(report, "the pool's size %g or edge (%g, %g to %g, %g) is not the pool's %g", static_cast<double>(pond.size),
+                  static_cast<double>(e.left), static_cast<double>(e.bottom), static_cast<double>(e.right),
+                  static_cast<double>(e.top), static_cast<double>(POND_SIZE));
   if (!std::isfinite(pond.energy_level) || !within_range(pond.energy_level, -GREATEST_ENERGY, GREATEST_ENERGY))
     return refuse(report, "the pool's energy %g is outside %g to %g", static_cast<double>(pond.energy_level),
                   static_cast<double>(-GREATEST_ENERGY), static_cast<double>(GREATEST_ENERGY));
@@ -413,12 +431,15 @@ bool check_pond(const pond_type& pond, file_report_type* report) {
 }
 
 // Energy only moves between the water, the food and the swimbots, and every
-// statistics sample brings the total back to the budget; a file whose stores add
-// up to far more (or less) than that was not saved by a running pool.
+// statistics sample brings the total back to the budget by changing the water's
+// share; a file whose stores add up to more or less than that was not saved by a
+// running pool, and its water would be pushed far below zero (or above the budget)
+// to make up the difference. It is refused rather than corrected, so a file loads
+// as it was saved.
 bool energy_within_budget(const pool_file_contents_type& c, file_report_type* report) {
   double total = static_cast<double>(c.pond.energy_level) + static_cast<double>(c.num_food_bits) * FOOD_BIT_ENERGY;
   for (int i = 0; i < c.num_swimmers; ++i) total += c.swimmer[i].energy;
-  if (!(total >= 0.0 && total <= GREATEST_ENERGY))
+  if (!(std::fabs(total - TOTAL_SYSTEM_ENERGY) <= ENERGY_DRIFT))
     return refuse(report, "the energy of pool, food and swimbots adds up to %.1f, where the pool holds %g", total,
                   static_cast<double>(TOTAL_SYSTEM_ENERGY));
   return true;

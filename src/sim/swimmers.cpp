@@ -346,7 +346,8 @@ float get_average_num_offspring() {
   int count = 0;
   for (const swimmer_type& sw : swimmer_slots()) {
     if (!sw.alive) continue;
-    sum += static_cast<float>(sw.num_offspring_as_pursued + sw.num_offspring_as_pursuer);
+    // Summed wide: a pool file may bring either count to the ends of int.
+    sum += static_cast<float>(static_cast<int64_t>(sw.num_offspring_as_pursued) + sw.num_offspring_as_pursuer);
     count++;
   }
   return count == 0 ? 0.0f : sum / static_cast<float>(count);
