@@ -17,6 +17,7 @@
 #include "kit/K_buttons.h"
 #include "kit/K_file_io.h"
 #include "observe/microscope.h"
+#include "render/scene_view.h"
 #include "sim/attraction.h"
 #include "sim/food.h"
 #include "sim/pond.h"
@@ -89,8 +90,9 @@ bool near_wall(float x, float y) {
 pixel_type open_water() {
   for (int y = 100; y < 400; y += 7) {
     for (int x = 100; x < 400; x += 7) {
-      float wx = 0, wy = 0;
-      map_screen_coordinate_to_world_coordinate(x, y, &wx, &wy);
+      const vector_2D_type w = pond_point_of_pixel(scene_camera(), x, y);
+      const float wx = w.x;
+      const float wy = w.y;
       if (grab_swimmer_at_pond_location({wx, wy}) == -1 && !near_food(wx, wy) && !near_wall(wx, wy) &&
           compute_button_states(x, y, 0) == -1 && !mouse_cursor_inside_of_interface_panel(x, y)) {
         return {x, y};
@@ -101,12 +103,11 @@ pixel_type open_water() {
   return {250, 250};
 }
 
-// The window pixel where swimbot s is.
+// The window pixel where swimbot s is, through the camera the mouse is read with.
 pixel_type pixel_of_swimmer(int s) {
   const vector_2D_type p = position_of_swimmer(s);
-  int x = 0, y = 0;
-  map_world_coordinate_to_screen_coordinate(p.x, p.y, &x, &y);
-  return {x, y};
+  const K_pixel_type pixel = pixel_of_pond_point(scene_camera(), p.x, p.y);
+  return {pixel.x, pixel.y};
 }
 
 class CommandsTest : public ControllerFolderTest {

@@ -5,7 +5,6 @@
 // grabbed, and a grabbed wall's grab_part stays frozen until release.
 #include "sim/pond.h"
 
-#include "kit/K_graphics_library.h"
 
 namespace {
 
@@ -179,12 +178,6 @@ bool obscured_by_one_obstacle(const pond_obstacle_type& o, const vector_2D_type&
   return (dot_1 > 0.0 && dot_2 < 0.0) || (dot_1 < 0.0 && dot_2 > 0.0);
 }
 
-vector_2D_type pond_point_of_pixel(int x, int y) {
-  vector_2D_type p;
-  map_screen_coordinate_to_world_coordinate(x, y, &p.x, &p.y);
-  return p;
-}
-
 }  // namespace
 
 void initialize_pond() {
@@ -267,20 +260,6 @@ void release_grabbed_pond_obstacle() {
 }
 
 vector_2D_type pond_mouse_position() { return pool.mouse_position; }
-
-void set_mouse_position_in_pond(int x, int y) { set_pond_mouse_position(pond_point_of_pixel(x, y)); }
-
-bool grab_pond_obstacle(int mouse_x, int mouse_y) {
-  return grab_pond_obstacle_at(pond_point_of_pixel(mouse_x, mouse_y));
-}
-
-void move_grabbed_pond_obstacle(int mouse_x, int mouse_y) {
-  move_grabbed_pond_obstacle_to(pond_point_of_pixel(mouse_x, mouse_y));
-}
-
-void touch_pond_water_from_screen(int mouse_x, int mouse_y, bool in_or_out) {
-  make_pond_ripple(pond_point_of_pixel(mouse_x, mouse_y), in_or_out);
-}
 
 void make_pond_ripple(vector_2D_type p, bool in_or_out) {
   pool.pond.cursor_dab.position = p;

@@ -16,7 +16,6 @@
 #include <span>
 
 #include "kit/K_assert.h"
-#include "kit/K_graphics_library.h"
 #include "kit/K_math_tools.h"
 #include "kit/K_randomizer.h"
 #include "sim/attraction.h"
@@ -324,7 +323,7 @@ bool move_grabbed_swimmer_to_pond_location(vector_2D_type location) {
   return true;
 }
 
-bool release_grabbed_swimmer(int /*mouse_x*/, int /*mouse_y*/) {
+bool release_grabbed_swimmer() {
   if (population.grabbed_swimmer == -1) return false;
   swimmer_type& sw = swimmer_at(population.grabbed_swimmer);
   sw.velocity = difference(sw.position, population.previous_position_while_grabbed);  // the last step throws
@@ -336,18 +335,6 @@ bool release_grabbed_swimmer(int /*mouse_x*/, int /*mouse_y*/) {
 }
 
 int get_grabbed_swimmer() { return population.grabbed_swimmer; }
-
-int grab_swimmer(int mouse_x, int mouse_y) {
-  vector_2D_type location{0.0f, 0.0f};
-  map_screen_coordinate_to_world_coordinate(mouse_x, mouse_y, &location.x, &location.y);
-  return grab_swimmer_at_pond_location(location);
-}
-
-bool move_grabbed_swimmer(int mouse_x, int mouse_y) {
-  vector_2D_type location{0.0f, 0.0f};
-  map_screen_coordinate_to_world_coordinate(mouse_x, mouse_y, &location.x, &location.y);
-  return move_grabbed_swimmer_to_pond_location(location);
-}
 
 int best_mate_pursuer() {
   return ranking([](const swimmer_type& sw) { return sw.num_offspring_as_pursuer; });
