@@ -20,7 +20,6 @@ constexpr double POPULATION_RADIUS = 1600.0;  // where a random pool's first swi
 // A random pool as the runner starts one, topped up with full-grown swimbots
 // of random genomes in the same disk until `living` live.
 void start_pool_with(int living) {
-  set_frame_tick_source(nullptr);
   start_up(WINDOW, 4242, nullptr);
   start_fresh_random_pool();
   resize_screen(WINDOW);

@@ -20,7 +20,6 @@ constexpr int LIVING = 1000;
 // of random genomes in a disk of the given radius until 1000 live, then run
 // 100 frames so that they swim, chase and eat.
 void start_pool(double radius) {
-  set_frame_tick_source(nullptr);
   start_up(WINDOW, 4242, nullptr);
   start_fresh_random_pool();
   resize_screen(WINDOW);

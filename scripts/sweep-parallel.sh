@@ -6,18 +6,27 @@
 #
 # Complete jobs are skipped, so running it again finishes a sweep that was
 # stopped. Each job's output goes to DIR/runs/INDEX.log. The runner is
-# build/tidemere-batch, or $TIDEMERE_BATCH. Exit 0 when every job is complete.
+# build/tidemere-batch, or $TIDEMERE_BATCH. Exit 0 when every job is complete;
+# 2 when the folder is refused (a jobs.csv line not of the runner's shape, or a
+# link, FIFO or device where the scripts write), and then nothing runs.
 set -euo pipefail
 [ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 SWEEP_DIR [JOBS_AT_ONCE]" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=sweep-common.sh
+. "$here/sweep-common.sh"
 batch=$(realpath "${TIDEMERE_BATCH:-$here/../build/tidemere-batch}")
 [ -x "$batch" ] || { echo "$0: no runner at $batch (build it, or set TIDEMERE_BATCH)" >&2; exit 2; }
-[ -f "$1/jobs.csv" ] || { echo "$0: $1 is not a sweep folder (no jobs.csv)" >&2; exit 2; }
-export SWEEP_DIR=$1 SWEEP_BATCH=$batch
 jobs=${2:-$(nproc)}
+[[ $jobs =~ ^[1-9][0-9]{0,3}$ ]] || { echo "$0: JOBS_AT_ONCE is a number from 1, not $jobs" >&2; exit 2; }
+count=$(sweep_check_folder "$1") || exit 2
+mkdir -p "$1/runs"
+sweep_check_output "$1/parallel-joblog.tsv" || exit 2
+for ((i = 0; i < count; i++)); do sweep_check_output "$1/runs/$i.log" || exit 2; done
+export SWEEP_DIR=$1 SWEEP_BATCH=$batch
 
-# The folder's name reaches the jobs' shell only as a quoted variable, never as command text.
-tail -n +2 "$SWEEP_DIR/jobs.csv" | cut -d, -f1 |
+# The indices are the numbers counted above; the folder's name reaches the jobs'
+# shell only as a quoted variable, never as command text.
+seq 0 $((count - 1)) |
   parallel --will-cite -j "$jobs" --joblog "$SWEEP_DIR/parallel-joblog.tsv" \
     '"$SWEEP_BATCH" sweep job "$SWEEP_DIR" {} >"$SWEEP_DIR/runs/{}.log" 2>&1' || true
 exec "$batch" sweep collect "$SWEEP_DIR"

@@ -9,17 +9,22 @@
 # The folder must be on a file system every node sees; each task's output goes
 # to DIR/runs/slurm-ARRAYID_INDEX.log. The runner is build/tidemere-batch, or
 # $TIDEMERE_BATCH (a path the nodes can reach). Prints the array's job id last.
+# A jobs.csv line not of the runner's shape refuses the folder (exit 2) and
+# nothing is submitted.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 SWEEP_DIR [SBATCH_OPTIONS...]" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=sweep-common.sh
+. "$here/sweep-common.sh"
 batch=$(realpath "${TIDEMERE_BATCH:-$here/../build/tidemere-batch}")
 [ -x "$batch" ] || { echo "$0: no runner at $batch (build it, or set TIDEMERE_BATCH)" >&2; exit 2; }
-[ -f "$1/jobs.csv" ] || { echo "$0: $1 is not a sweep folder (no jobs.csv)" >&2; exit 2; }
+count=$(sweep_check_folder "$1") || exit 2
 dir=$(realpath "$1")
 shift
 
-# The job indices without a complete result, as ranges: 0-3,5,7-9.
-todo=$(tail -n +2 "$dir/jobs.csv" | cut -d, -f1 | while read -r i; do
+# The job indices (counted here, not read from the table) without a complete
+# result, as ranges: 0-3,5,7-9.
+todo=$(for ((i = 0; i < count; i++)); do
   [ -e "$dir/runs/$i/summary.csv" ] || echo "$i"
 done | awk 'NR == 1 { first = last = $1; next }
             $1 == last + 1 { last = $1; next }

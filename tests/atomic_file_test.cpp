@@ -118,6 +118,9 @@ TEST_F(AtomicFileTest, OnlyAWritableRegularFileIsReplaced) {
     EXPECT_FALSE(atomic_file_can_be_written(at(name).c_str(), why, sizeof why));
     EXPECT_STREQ(why, reason.c_str());
   }
+  std::string reason;
+  EXPECT_FALSE(save(at("link_to_fifo.tdm"), "new", &reason));
+  EXPECT_NE(reason.find("it is a FIFO, not a regular file"), std::string::npos) << reason;
   EXPECT_EQ(kind_of(at("fifo.tdm")), static_cast<mode_t>(S_IFIFO));
   EXPECT_EQ(kind_of(at("folder.tdm")), static_cast<mode_t>(S_IFDIR));
   EXPECT_EQ(test_files::read_text(at("read_only.tdm")), "keep");
@@ -126,9 +129,8 @@ TEST_F(AtomicFileTest, OnlyAWritableRegularFileIsReplaced) {
             (std::vector<std::string>{"fifo.tdm", "folder.tdm", "link_to_fifo.tdm", "read_only.tdm"}));
 
   // A device: refused before anything is made beside it.
-  std::string reason;
   EXPECT_FALSE(save("/dev/null", "x", &reason));
-  EXPECT_NE(reason.find("not a regular file"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("it is a device, not a regular file"), std::string::npos) << reason;
 }
 
 TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions) {

@@ -54,14 +54,6 @@ void frames(int n) {
 // A panel's buttons work once its opening animation is over.
 void let_panels_open() { frames(7); }
 
-std::vector<uint8_t> pool_bytes() {  // the whole pool as its file would hold it
-  auto contents = std::make_unique<pool_file_contents_type>();
-  gather_pool_contents(get_simulation_time(), contents.get());
-  std::vector<uint8_t> bytes(pool_file_size(contents->num_swimmers, contents->num_food_bits));
-  encode_pool_file(*contents, bytes.data());
-  return bytes;
-}
-
 interface_type& the_interface() {
   static interface_type record;
   get_interface(&record);
@@ -252,9 +244,9 @@ TEST_F(CommandsTest, EveryKeyOfTheKeyTableDoesItsCommand) {
        [](const interface_type& ui, float, float) {
          return ui.file_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 0 && ui.showing_title == 0;
        }},
-      {"L: as the Love tab", 'L',
+      {"L: the mate screen and the microscope controls", 'L',
        [](const interface_type& ui, float, float) {
-         return ui.mate_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 0 && ui.showing_title == 0;
+         return ui.mate_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 1 && ui.showing_title == 0;
        }},
       {"S: as the Swimbot tab", 'S',
        [](const interface_type& ui, float, float) {
@@ -282,6 +274,18 @@ TEST_F(CommandsTest, EveryKeyOfTheKeyTableDoesItsCommand) {
     line += " key pressed\n";
     EXPECT_NE(test_files::read_text(DEBUG_FILE_NAME).find(line), std::string::npos);
   }
+}
+
+// Unlike the Love tab, the key closes nothing: a screen that was open stays.
+TEST_F(CommandsTest, TheMateKeyLeavesTheOtherScreensOpen) {
+  press_key('P');
+  let_panels_open();
+  press_key('L');
+  let_panels_open();
+  EXPECT_EQ(the_interface().file_screen.on_off_switch, 1);
+  EXPECT_EQ(the_interface().mate_screen.on_off_switch, 1);
+  EXPECT_EQ(the_interface().microscope_screen.on_off_switch, 1);
+  EXPECT_EQ(the_interface().showing_title, 0);
 }
 
 TEST_F(CommandsTest, PageKeysTurnTheInfoPagesOnlyWhileTheyAreOpen) {

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "controller_folder_test.h"
 #include "io/save_load.h"
 #include "kit/K_file_io.h"
+#include "kit/K_host_services.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"
@@ -31,15 +31,6 @@
 namespace {
 
 const K_window_type WINDOW = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
-
-// The running pool as the pool file would hold it.
-std::vector<uint8_t> pool_bytes() {
-  auto contents = std::make_unique<pool_file_contents_type>();
-  gather_pool_contents(get_simulation_time(), contents.get());
-  std::vector<uint8_t> bytes(pool_file_size(contents->num_swimmers, contents->num_food_bits));
-  encode_pool_file(*contents, bytes.data());
-  return bytes;
-}
 
 float total_energy() {
   return pond_energy_level() + static_cast<float>(number_of_food_bits()) * FOOD_BIT_ENERGY + measure_swimmer_energy();
@@ -90,13 +81,19 @@ TEST_F(ControllerTest, ExitAndRestartContinueWhereThePoolWas) {
 }
 
 // A recent pool that cannot be used gives a fresh pool and is kept aside on
-// the disk, where the exit save cannot overwrite it.
+// the disk, where neither the exit save nor a later refused pool overwrites it.
 TEST_F(ControllerTest, UnusableRecentPoolGivesAFreshPool) {
   struct unusable_case {
     const char* what;
     bool other_version;
+    std::string kept_as;
   };
-  for (const unusable_case& c : {unusable_case{"other version", true}, unusable_case{"truncated", false}}) {
+  const std::string refused = REFUSED_RECENT_POOL_FILE_NAME;
+  const unusable_case cases[] = {{"other version", true, refused},
+                                 {"truncated", false, refused + ".1"},
+                                 {"other version again", true, refused + ".2"}};
+  std::vector<std::vector<uint8_t>> kept;
+  for (const unusable_case& c : cases) {
     SCOPED_TRACE(c.what);
     start_random_pool(4321);
     for (int f = 0; f < 120; f++) compute();
@@ -107,6 +104,7 @@ TEST_F(ControllerTest, UnusableRecentPoolGivesAFreshPool) {
     } else {
       file.resize(file.size() / 2);
     }
+    file.push_back(static_cast<uint8_t>(kept.size()));  // each refused file differs
     test_files::write_bytes(RECENT_POOL_FILE_NAME, file);
 
     start_up(WINDOW, 4321, nullptr);
@@ -119,11 +117,75 @@ TEST_F(ControllerTest, UnusableRecentPoolGivesAFreshPool) {
     EXPECT_EQ(get_number_of_swimmers(), 200);
     EXPECT_EQ(number_of_food_bits(), 500);
     EXPECT_FALSE(std::filesystem::exists(RECENT_POOL_FILE_NAME));
-    EXPECT_EQ(test_files::read_bytes(REFUSED_RECENT_POOL_FILE_NAME), file);
-    terminate();  // the exit save writes a new recent pool beside it
-    EXPECT_EQ(test_files::read_bytes(REFUSED_RECENT_POOL_FILE_NAME), file);
+    kept.push_back(file);
+    terminate();  // the exit save writes a new recent pool beside them
+    EXPECT_EQ(test_files::read_bytes(c.kept_as), file);
     EXPECT_TRUE(std::filesystem::exists(RECENT_POOL_FILE_NAME));
   }
+  EXPECT_EQ(test_files::read_bytes(REFUSED_RECENT_POOL_FILE_NAME), kept[0]);
+  EXPECT_EQ(test_files::read_bytes(refused + ".1"), kept[1]);
+}
+
+// The pool panel opens at start-up to say the recent pool was set aside, and
+// the host's first size change, which closes every panel, leaves it open;
+// once the user has closed it, a size change does not bring it back.
+TEST_F(ControllerTest, TheRefusedPoolNoticeSurvivesASizeChange) {
+  test_files::write_bytes(RECENT_POOL_FILE_NAME, {1, 2, 3});
+  initialize(WINDOW);
+  const auto file_screen_on = [] {
+    static interface_type ui;
+    get_interface(&ui);
+    return ui.file_screen.on_off_switch == 1;
+  };
+  resize_screen(WINDOW);
+  resize_screen({640, 480});
+  for (int f = 0; f < 10; f++) compute();
+  EXPECT_TRUE(file_screen_on());
+  EXPECT_EQ(interface_pool_file_status(), FileStatusWrongVersion);
+  static interface_type ui;
+  get_interface(&ui);
+  EXPECT_EQ(ui.showing_title, 0);  // the title would lie over the panel
+
+  switch_file_screen(0);  // as its Cancel does
+  resize_screen(WINDOW);
+  EXPECT_FALSE(file_screen_on());
+  switch_file_screen(1);
+  resize_screen(WINDOW);
+  EXPECT_FALSE(file_screen_on());  // a panel the user opened closes as before
+  terminate();
+}
+
+// The program's own files lie in the folder its host names, and only there.
+TEST_F(ControllerTest, ProgramFilesLieInTheHostsFolder) {
+  std::filesystem::create_directory("files");
+  K_host_services_type services = {};
+  services.folder = "files";
+  K_install_host_services(services);
+  initialize(WINDOW);
+  for (int f = 0; f < 20; f++) compute();
+  EXPECT_TRUE(back_up_running_pool());
+  EXPECT_TRUE(terminate());
+  K_install_host_services({});
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::string("files/") + DEBUG_FILE_NAME));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::string("files/") + RECENT_POOL_FILE_NAME));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::string("files/") + PREVIOUS_POOL_FILE_NAME));
+  EXPECT_FALSE(std::filesystem::exists(DEBUG_FILE_NAME));
+  EXPECT_FALSE(std::filesystem::exists(RECENT_POOL_FILE_NAME));
+
+  services.folder = "files";
+  K_install_host_services(services);
+  initialize(WINDOW);
+  K_install_host_services({});
+  EXPECT_EQ(get_simulation_time(), 20u);  // restored from the folder
+  char path[K_FILE_LOCATION_BYTES];
+  EXPECT_TRUE(K_file_location("pool_1.tdm", path));
+  EXPECT_STREQ(path, "pool_1.tdm");
+  const std::string long_folder(K_FILE_LOCATION_BYTES, 'f');
+  services.folder = long_folder.c_str();
+  K_install_host_services(services);
+  EXPECT_FALSE(K_file_location("pool_1.tdm", path));
+  EXPECT_STREQ(path, "");
+  K_install_host_services({});
 }
 
 TEST_F(ControllerTest, FailedRestoreLeavesTimeAndPoolAlone) {
@@ -156,10 +218,7 @@ TEST_F(ControllerTest, ComputeStepsTheModulesInTheProgramsOrder) {
     compute_statistics(time);
     advance_sparkles();
   }
-  auto contents = std::make_unique<pool_file_contents_type>();
-  gather_pool_contents(300, contents.get());
-  std::vector<uint8_t> by_hand(pool_file_size(contents->num_swimmers, contents->num_food_bits));
-  encode_pool_file(*contents, by_hand.data());
+  const std::vector<uint8_t> by_hand = pool_bytes_at(300);
   EXPECT_EQ(by_compute, by_hand);
   EXPECT_EQ(K_get_random_state(), random_state);
 }
@@ -339,7 +398,7 @@ TEST_F(ControllerTest, PacingPadsShortFramesAndLeavesLongOnesAlone) {
   for (const pacing_case& c : cases) {
     SCOPED_TRACE(c.what);
     start_random_pool(1);
-    set_frame_tick_source(fake_tick);
+    K_install_host_services({fake_tick, nullptr, nullptr, nullptr, nullptr});
     fake_now = c.clock_at_start;
     keepFrameDurationBelowLimit();  // the first frame has nothing to wait for
     uint32_t previous_end = last_reading;
@@ -351,19 +410,19 @@ TEST_F(ControllerTest, PacingPadsShortFramesAndLeavesLongOnesAlone) {
       EXPECT_EQ(readings > 1, c.waits);
       previous_end = last_reading;
     }
-    set_frame_tick_source(nullptr);
+    K_install_host_services({});
   }
 }
 
 TEST_F(ControllerTest, ComputeWaitsThroughTheInstalledTickOnly) {
   start_random_pool(1);
   fake_now = 500;
-  set_frame_tick_source(fake_tick);
+  K_install_host_services({fake_tick, nullptr, nullptr, nullptr, nullptr});
   compute();
   const uint32_t first_end = last_reading;
   compute();
   EXPECT_EQ(last_reading - first_end, FRAME_DURATION_LIMIT);
-  set_frame_tick_source(nullptr);
+  K_install_host_services({});
   readings = 0;
   compute();
   EXPECT_EQ(readings, 0);
@@ -393,8 +452,7 @@ TEST_F(ControllerTest, PacingSleepsThroughTheWaitForTheRestOfTheFrame) {
       {"a frame of 40 ms does not wait", 40, 0, {}},
   };
   start_random_pool(1);
-  set_frame_tick_source(fake_tick);
-  set_frame_wait(fake_wait);
+  K_install_host_services({fake_tick, fake_wait, nullptr, nullptr, nullptr});
   for (const sleep_case& c : cases) {
     SCOPED_TRACE(c.what);
     fake_now = 2000;
@@ -408,7 +466,7 @@ TEST_F(ControllerTest, PacingSleepsThroughTheWaitForTheRestOfTheFrame) {
     EXPECT_GE(last_reading - start, FRAME_DURATION_LIMIT);
     EXPECT_LE(last_reading - start, std::max(c.work + 1, FRAME_DURATION_LIMIT + 1));
   }
-  set_frame_tick_source(nullptr);
+  K_install_host_services({});
 }
 
 TEST_F(ControllerTest, AFailedExitSaveIsReportedAndKeepsWhatWasThere) {

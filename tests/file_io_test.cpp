@@ -1,5 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
+#include <string>
 
 #include "kit/K_assert.h"
 #include "kit/K_file_io.h"
@@ -25,12 +31,42 @@ TEST(DebugFile, HeaderNumbersAndTextAsItStands) {
 
 TEST(DebugFile, WritersDoNothingWhenTheFileCannotBeCreated) {
   K_open_file("no_such_folder/debug.txt");
+  EXPECT_FALSE(K_file_is_open());
   K_print_int(1);
   K_print_text("text");
   K_new_line();
   K_close_file();
   K_close_file();
   SUCCEED();
+}
+
+// A FIFO under the debug file's name, with and without a reader: opening it
+// returns at once and nothing is written into it.
+TEST(DebugFile, AFifoIsRefusedWithoutWaiting) {
+  const std::string fifo = "debug_fifo_" + std::to_string(getpid()) + ".txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (bool with_reader : {false, true}) {
+    SCOPED_TRACE(with_reader ? "with a reader" : "without a reader");
+    const int reader = with_reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    testing::internal::CaptureStderr();
+    auto opened = std::async(std::launch::async, [&] { K_open_file(fifo.c_str()); });
+    const bool returned = opened.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // A blocked open is let go by a reader, so the test ends either way.
+    if (!returned) ::close(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+    opened.wait();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(K_file_is_open());
+    EXPECT_NE(said.find("not a regular file"), std::string::npos) << said;
+    K_print_text("text");
+    K_close_file();
+    if (reader >= 0) {
+      char byte;
+      EXPECT_LE(::read(reader, &byte, 1), 0);
+      ::close(reader);
+    }
+  }
+  ::unlink(fifo.c_str());
 }
 
 TEST(AssertDeathTest, NamesExpressionFileAndLine) {

@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include "kit/K_graphics_library.h"
+#include "kit/K_host_services.h"
 #include "kit/K_png.h"
 #include "kit/K_randomizer.h"
 
@@ -334,16 +335,13 @@ TEST_F(GraphicsTest, SwapbuffersHandsTheWholeBufferToThePresenter) {
   static int calls;
   static K_back_buffer_type shown;
   calls = 0;
-  const K_presenter_type previous = K_set_presenter([](const K_back_buffer_type& b) {
+  K_host_services_type services = {};
+  services.present = [](const K_back_buffer_type& b) {
     calls++;
     shown = b;
-  });
-  EXPECT_EQ(previous, nullptr);
+  };
+  const K_host_services_type previous = K_install_host_services(services);
   start(600, 400);
-  K_set_presenter([](const K_back_buffer_type& b) {
-    calls++;
-    shown = b;
-  });
   pnt2(0, 400);
   swapbuffers({600, 400});
   EXPECT_EQ(calls, 1);
@@ -351,9 +349,10 @@ TEST_F(GraphicsTest, SwapbuffersHandsTheWholeBufferToThePresenter) {
   EXPECT_EQ(shown.height, 400);
   EXPECT_EQ(shown.pitch, 1200);
   EXPECT_EQ(shown.pixels[0], K_color_pixel(WHITE));
-  K_set_presenter(nullptr);
+  K_install_host_services({});
   swapbuffers({600, 400});
   EXPECT_EQ(calls, 1);
+  K_install_host_services(previous);
 }
 
 TEST_F(GraphicsTest, ResizeMakesANewBufferAndWindowSize) {

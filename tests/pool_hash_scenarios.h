@@ -47,7 +47,6 @@ struct saved_pool_type {
 // returns the pool file saved at the end.
 inline saved_pool_type run_and_save_pool(SwimmerInitialization kind, uint32_t seed = SEED, int frames = FRAMES) {
   const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
-  const K_millisecond_tick_type previous_tick = set_frame_tick_source(nullptr);
   start_up(window, seed, nullptr);
   if (kind == SWIMMER_INITIALIZATION_RANDOM) {
     start_fresh_random_pool();
@@ -61,7 +60,6 @@ inline saved_pool_type run_and_save_pool(SwimmerInitialization kind, uint32_t se
   file_report_type report = {};
   saved_pool_type result = {};
   result.saved = save_pool(name.c_str(), &report);
-  set_frame_tick_source(previous_tick);
   result.reason = report.reason;
   result.bytes = test_files::read_bytes(name);
   std::remove(name.c_str());

@@ -20,7 +20,7 @@ constexpr int WATER = 27;
 inline void look(int width, int height, float view_size, vector_2D_type center = {0.0f, 0.0f}) {
   initialize_K_graphics_library();
   ginit({width, height});
-  adjust_microscope_to_resize();
+  adjust_microscope_to_resize(width, height);
   initialize_microscope();
   set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
   microscope_type m;

@@ -265,7 +265,7 @@ class AnnotationsTest : public ShowSwimmersTest {
   int add_at(vector_2D_type p) { return test_pools::add_swimmer(test_pools::froggy_dna(), p); }
   static void annotate(int* selected, int num_nodes = 0, bool show_trail = false) {
     static const vector_2D_type trail[3] = {{-150.0f, -150.0f}, {-150.0f, 150.0f}, {150.0f, 150.0f}};
-    display_swimmer_annotations(selected, trail, num_nodes, show_trail);
+    *selected = display_swimmer_annotations(*selected, trail, num_nodes, show_trail);
   }
 };
 

@@ -23,7 +23,6 @@ const K_window_type WINDOW = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
 
 // A pool as the runner starts one.
 void start_pool(SwimmerInitialization kind, uint32_t seed) {
-  set_frame_tick_source(nullptr);
   start_up(WINDOW, seed, nullptr);
   if (kind == SWIMMER_INITIALIZATION_RANDOM) {
     start_fresh_random_pool();

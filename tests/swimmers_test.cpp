@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "io/save_load.h"
 #include "kit/K_graphics_library.h"
@@ -262,6 +263,66 @@ TEST_F(SwimmersTest, KillingReturnsEnergyAndReleasesItsPursuers) {
   get_population_event_counts(&counts);
   EXPECT_EQ(counts.deaths, 4u);  // a dead slot killed again is no new death
   EXPECT_EQ(counts.births_by_mating, 0u);
+}
+
+// A handle names one swimbot: it reads none once that swimbot has died, and stays none
+// when a newborn takes the slot, when a pool file's record fills it or a new pool begins.
+TEST_F(SwimmersTest, HandlesReadNoneOnceTheirSwimbotIsGoneWhoeverTakesTheSlot) {
+  EXPECT_EQ(swimmer_slot_of(swimmer_handle_of(-1)), -1);
+  EXPECT_EQ(swimmer_slot_of(swimmer_handle_of(4)), -1);  // a free slot
+  EXPECT_EQ(swimmer_slot_of(swimmer_handle{}), -1);
+  EXPECT_EQ(swimmer_slot_of(swimmer_handle{MAX_SWIMMERS, 1}), -1);
+
+  const int first = add_swimmer(frog, {0.0f, 0.0f});
+  const int neighbour = add_swimmer(frog, {100.0f, 0.0f});
+  const swimmer_handle held = swimmer_handle_of(first);
+  const swimmer_handle other = swimmer_handle_of(neighbour);
+  for (uint32_t frame = 1; frame <= 60; ++frame) test_pools::step_frame(frame);
+  EXPECT_EQ(swimmer_slot_of(held), first);
+
+  kill_swimmer(first);
+  EXPECT_EQ(swimmer_slot_of(held), -1);
+  EXPECT_EQ(add_swimmer(frog, {0.0f, 0.0f}), first);  // a newborn in the same slot
+  EXPECT_EQ(swimmer_slot_of(held), -1);
+  EXPECT_EQ(swimmer_slot_of(other), neighbour);
+  const swimmer_handle newborn = swimmer_handle_of(first);
+  EXPECT_EQ(swimmer_slot_of(newborn), first);
+
+  // A record set into the slot (as a pool file's are) is another swimbot.
+  set_swimmer_data(first, swimmer(first));
+  EXPECT_EQ(swimmer_slot_of(newborn), -1);
+
+  // A new pool refills the low slots: no handle from the old pool names one of them.
+  const swimmer_handle before_new_pool = swimmer_handle_of(first);
+  initialize_all_swimmers(SWIMMER_INITIALIZATION_FROGGY);
+  ASSERT_TRUE(get_swimmer_alive(first));
+  EXPECT_EQ(swimmer_slot_of(before_new_pool), -1);
+  EXPECT_EQ(swimmer_slot_of(other), -1);
+}
+
+// Emptying the population and the food draws nothing from the random stream and leaves the
+// pool's energy where it is.
+TEST_F(SwimmersTest, ClearingEmptiesTheTablesWithoutDrawing) {
+  test_pools::start_new_pool();
+  ASSERT_GT(get_number_of_swimmers(), 0);
+  ASSERT_GT(number_of_food_bits(), 0);
+  const int grabbed = grab_swimmer_at_pond_location(position_of_swimmer(0));
+  ASSERT_NE(grabbed, -1);
+  set_attraction_criterion(HYPER_ATTRACTION);
+  const uint32_t stream = K_get_random_state();
+  const float energy = pond_energy_level();
+  clear_swimmers();
+  clear_food();
+  EXPECT_EQ(K_get_random_state(), stream);
+  EXPECT_EQ(pond_energy_level(), energy);
+  EXPECT_EQ(get_number_of_swimmers(), 0);
+  EXPECT_EQ(number_of_food_bits(), 0);
+  EXPECT_EQ(get_grabbed_swimmer(), -1);
+  EXPECT_EQ(grabbed_food_bit(), -1);
+  EXPECT_EQ(get_attraction_criterion(), NORMAL_ATTRACTION);
+  population_event_counts_type counts;
+  get_population_event_counts(&counts);
+  EXPECT_EQ(counts.deaths, 0u);
 }
 
 TEST_F(SwimmersTest, KillingOutsideTheTableStops) {
@@ -855,6 +916,43 @@ TEST_F(SwimmersTest, MatingHalvesBothParentsIntoTheNewborn) {
   get_population_event_counts(&counts);
   EXPECT_EQ(counts.births_by_mating, 1u);
   EXPECT_EQ(counts.deaths, 1u);  // the bystander
+}
+
+// A pool file may hold counters at the ends of int: mating and eating stop counting there,
+// and the average of offspring is taken without overflowing.
+TEST_F(SwimmersTest, CountersAtTheEndsOfIntStayThere) {
+  constexpr int most = std::numeric_limits<int>::max();
+  constexpr int least = std::numeric_limits<int>::min();
+  const int pursuer = add_swimmer(frog, {0.0f, 0.0f}, 3000, 80.0f);
+  const int pursued = add_swimmer(frog, {5.0f, 0.0f}, 4000, 40.0f);
+  edit_swimmer(pursuer, [&](swimmer_type& r) {
+    r.brain.state = PURSUING_MATE;
+    r.brain.chosen_mate = pursued;
+    r.num_offspring_as_pursuer = most;
+    r.num_offspring_as_pursued = most;
+    r.num_food_bits_eaten = most;
+  });
+  edit_swimmer(pursued, [&](swimmer_type& r) {
+    r.num_offspring_as_pursuer = least;
+    r.num_offspring_as_pursued = most;
+  });
+  EXPECT_FLOAT_EQ(get_average_num_offspring(),
+                  (2.0f * static_cast<float>(most) + static_cast<float>(least) + static_cast<float>(most)) / 2.0f);
+  try_to_mate(pursuer);
+  ASSERT_EQ(get_number_of_swimmers(), 3);
+  EXPECT_EQ(swimmer(pursuer).num_offspring_as_pursuer, most);
+  EXPECT_EQ(swimmer(pursued).num_offspring_as_pursued, most);
+
+  const swimmer_type sw = swimmer(pursuer);
+  put_food_bit({sw.part[sw.mouth].end.x + 3.0f, sw.part[sw.mouth].end.y});
+  edit_swimmer(pursuer, [](swimmer_type& r) {
+    r.brain.state = PURSUING_FOOD;
+    r.brain.chosen_food_bit = 0;
+  });
+  eat_chosen_food_bit(pursuer);
+  EXPECT_EQ(number_of_food_bits(), 0);
+  EXPECT_EQ(swimmer(pursuer).num_food_bits_eaten, most);
+  EXPECT_GT(get_average_num_offspring(), 0.0f);
 }
 
 TEST_F(SwimmersTest, MatingWithAFullTableChangesNothing) {

@@ -21,13 +21,10 @@ namespace test_pools {
 inline void start_empty_pool() {
   K_reset_randomizer();
   initialize_pond();
-  const float energy = pond_energy_level();
-  add_to_pond_energy_level(-energy);  // nothing to make food or swimbots from
   initialize_food_pond_world();
-  initialize_food();
+  clear_food();
   initialize_swimmer_pond_world();
-  initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
-  add_to_pond_energy_level(energy);
+  clear_swimmers();
 }
 
 // The pool the program starts with when no pool file is restored: 200 swimbots of the

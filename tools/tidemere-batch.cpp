@@ -4,14 +4,15 @@
 // Exit codes: 0 done, 1 a file was refused or could not be written, 2 bad
 // arguments, 3 a failed assertion, 130 and 143 stopped by SIGINT and SIGTERM.
 #include <cstdio>
-#include <utility>
 
-#include "batch/batch.h"
+#include "batch/common.h"
+#include "batch/inspect.h"
+#include "batch/pictures.h"
+#include "batch/pool_run.h"
 #include "batch/safe_run.h"
+#include "batch/sweep.h"
 
 namespace {
-
-batch_command_type chosen_command;
 
 const char FOOTER[] =
     "For example:\n"
@@ -43,8 +44,6 @@ void allow_extras_everywhere(CLI::App* command) {
 
 }  // namespace
 
-void choose_command(batch_command_type command) { chosen_command = std::move(command); }
-
 int main(int argc, char** argv) {
   CLI::App app("Runs Tidemere pools without a window: a seed gives the same pool as in the program.",
                "tidemere-batch");
@@ -61,15 +60,15 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
     reject_leftovers(app);
-    if (!chosen_command) reject_arguments("no command given");
+    if (!chosen_command()) reject_arguments("no command given");
     // A command may still reject its arguments once it checks them together.
-    return finish_standard_output(chosen_command());
+    return finish_standard_output(chosen_command()());
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return finish_standard_output(app.exit(e));
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return finish_standard_output(app.exit(e));
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return finish_standard_output(app.exit(e));
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "tidemere-batch: %s\nTry 'tidemere-batch --help'.\n", e.what());
     return EXIT_BAD_ARGUMENTS;

@@ -2,11 +2,12 @@
 // to two PNG files, magnified, for looking at them.
 //   tidemere-font-sheet [FONT_PNG [BUTTONS_PNG]]
 #include <cstdio>
+#include <string>
 
 #include "kit/K_buttons.h"
 #include "kit/K_graphics_library.h"
-#include "kit/K_png.h"
 #include "tool_arguments.h"
+#include "tool_outputs.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int LABEL = 7;
 // World units equal pixels, y up: the mapping scales both axes by the height.
 void pixel_view(const K_window_type& window) { ortho2(0.0, window.height, 0.0, window.height); }
 
-bool write_font_sheet(const char* file_name) {
+bool write_font_sheet(const char* file_name, std::string* reason) {
   const K_window_type window{540, 250};
   initialize_K_graphics_library();
   ginit(window);
@@ -46,10 +47,10 @@ bool write_font_sheet(const char* file_name) {
   charstr("0123456789 (a+b=c) x/y: 'hi', e-mail@ 2^10 _?");
   cmov2(10, window.height - 228);
   charstr("Swimbots: 200  Food: 1500  Time: 12345");
-  return K_write_png_file(file_name, K_get_back_buffer(), MAGNIFICATION);
+  return write_png_atomically(file_name, K_get_back_buffer(), MAGNIFICATION, reason);
 }
 
-bool write_button_sheet(const char* file_name) {
+bool write_button_sheet(const char* file_name, std::string* reason) {
   const K_window_type window{400, 260};
   initialize_K_graphics_library();
   ginit(window);
@@ -86,7 +87,7 @@ bool write_button_sheet(const char* file_name) {
   K_set_button_left_bottom(b, 290.0f, window.height - 25.0f);
   K_set_button_to_enabled(b);
   K_show_buttons();
-  return K_write_png_file(file_name, K_get_back_buffer(), MAGNIFICATION);
+  return write_png_atomically(file_name, K_get_back_buffer(), MAGNIFICATION, reason);
 }
 
 const char PROGRAM[] = "tidemere-font-sheet";
@@ -102,14 +103,25 @@ int main(int argc, char** argv) {
   if (!tool_arguments_are_usable(argc, argv, PROGRAM, USAGE, &exit_code)) return exit_code;
   const char* font_file = argc > 1 ? argv[1] : "font_sheet.png";
   const char* button_file = argc > 2 ? argv[2] : "button_sheet.png";
-  if (!write_font_sheet(font_file)) {
-    std::fprintf(stderr, "tidemere-font-sheet: cannot write %s\n", font_file);
+  if (same_file(font_file, button_file)) {
+    std::fprintf(stderr, "%s: %s and %s are the same file\n%s", PROGRAM, font_file, button_file, USAGE);
+    return 2;
+  }
+  std::string reason;
+  for (const char* file : {font_file, button_file}) {
+    if (!output_can_be_written(file, &reason)) {
+      std::fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, file, reason.c_str());
+      return 1;
+    }
+  }
+  if (!write_font_sheet(font_file, &reason)) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, font_file, reason.c_str());
     return 1;
   }
-  if (!write_button_sheet(button_file)) {
-    std::fprintf(stderr, "tidemere-font-sheet: cannot write %s\n", button_file);
+  if (!write_button_sheet(button_file, &reason)) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, button_file, reason.c_str());
     return 1;
   }
   std::printf("wrote %s and %s\n", font_file, button_file);
-  return 0;
+  return finish_standard_output(PROGRAM, 0);
 }

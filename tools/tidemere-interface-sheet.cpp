@@ -3,16 +3,20 @@
 // wide one, for looking at them.
 //   tidemere-interface-sheet [OUTPUT_DIRECTORY]
 // Writes OUTPUT_DIRECTORY/<width>x<height>_<picture>.png (default directory ".").
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "kit/K_buttons.h"
 #include "kit/K_graphics_library.h"
-#include "kit/K_png.h"
 #include "kit/K_randomizer.h"
 #include "sim/swimmers.h"
 #include "tool_arguments.h"
+#include "tool_outputs.h"
 #include "ui/interface.h"
+#include "ui/show_interface.h"
 
 namespace {
 
@@ -53,10 +57,11 @@ void write(sheet_type* sheet, const char* picture) {
   char name[512];
   std::snprintf(name, sizeof name, "%s/%dx%d_%s.png", sheet->directory, sheet->window.width, sheet->window.height,
                 picture);
-  if (K_write_back_buffer_png(name)) {
+  std::string reason;
+  if (write_png_atomically(name, K_get_back_buffer(), 1, &reason)) {
     sheet->written += 1;
   } else {
-    std::fprintf(stderr, "tidemere-interface-sheet: cannot write %s\n", name);
+    std::fprintf(stderr, "tidemere-interface-sheet: cannot write %s: %s\n", name, reason.c_str());
     sheet->failed += 1;
   }
 }
@@ -215,6 +220,11 @@ int main(int argc, char** argv) {
   int exit_code = 0;
   if (!tool_arguments_are_usable(argc, argv, PROGRAM, USAGE, &exit_code)) return exit_code;
   const char* directory = argc > 1 ? argv[1] : ".";
+  struct stat folder {};
+  if (::stat(directory, &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+    std::fprintf(stderr, "%s: %s is not a folder\n", PROGRAM, directory);
+    return 1;
+  }
   const K_window_type windows[] = {{500, 520}, {960, 520}};
   int written = 0;
   int failed = 0;
@@ -226,5 +236,5 @@ int main(int argc, char** argv) {
     failed += sheet.failed;
   }
   std::printf("wrote %d pictures to %s\n", written, directory);
-  return failed == 0 ? 0 : 1;
+  return finish_standard_output(PROGRAM, failed == 0 ? 0 : 1);
 }

@@ -15,12 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/K_mouse.h"
 #include "app/commands.h"
 #include "app/control.h"
 #include "app/host_input.h"
 #include "app/host_keys.h"
-#include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
+#include "kit/K_host_services.h"
 
 // The key translation mirrors the event library's numbering; check it here,
 // where the library's own constants are at hand.
@@ -83,8 +84,6 @@ struct host_type {
   SDL_Texture* texture;  // the size of the drawing area
   K_window_type drawing_area;
   host_mouse_buttons_type buttons;
-  int mouse_x;  // last position given to the commands
-  int mouse_y;
   bool quit_requested;  // window closed, SIGTERM or SIGINT
 };
 
@@ -93,15 +92,6 @@ host_type host = {};
 void show_message_box(const char* title, const char* text) {
   // Without a window system this fails quietly; the text is on stderr too.
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, host.window);
-}
-
-[[noreturn]] void report_failed_assertion(const char* expression, const char* file, int line) {
-  char text[512];
-  std::snprintf(text, sizeof text, "Assertion failed: %s, file %s, line %d", expression, file, line);
-  std::fprintf(stderr, "%s\n", text);
-  std::fflush(stderr);
-  show_message_box("Tidemere", text);
-  std::_Exit(3);
 }
 
 void present(const K_back_buffer_type& buffer) {
@@ -130,9 +120,14 @@ void size_changed(int width, int height) {
   show_graphics(host.drawing_area);  // the same frame, drawn at the new size
 }
 
-void clamp_mouse(int x, int y) {
-  host.mouse_x = clamp_to_drawing_area(x, host.drawing_area.width);
-  host.mouse_y = clamp_to_drawing_area(y, host.drawing_area.height);
+int clamp_x(int x) { return clamp_to_drawing_area(x, host.drawing_area.width); }
+int clamp_y(int y) { return clamp_to_drawing_area(y, host.drawing_area.height); }
+
+// A gesture cut short by a lost focus ends where the commands last saw the pointer.
+void release_at_last_position() {
+  mouse_type mouse;
+  K_get_mouse(&mouse);
+  release_mouse_button(0, static_cast<int>(mouse.position.x), static_cast<int>(mouse.position.y));
 }
 
 // The commands' button numbers: 0 left, 1 right. Other buttons do nothing.
@@ -164,7 +159,7 @@ void window_event(const SDL_WindowEvent& event) {
       present(K_get_back_buffer());
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (host_mouse_focus_lost(&host.buttons)) release_mouse_button(0, host.mouse_x, host.mouse_y);
+      if (host_mouse_focus_lost(&host.buttons)) release_at_last_position();
       break;
     case SDL_WINDOWEVENT_CLOSE:
       host.quit_requested = true;
@@ -183,21 +178,22 @@ void dispatch(const SDL_Event& event) {
       window_event(event.window);
       break;
     case SDL_MOUSEMOTION:
-      clamp_mouse(event.motion.x, event.motion.y);
-      move_mouse(host.mouse_x, host.mouse_y);
+      move_mouse(clamp_x(event.motion.x), clamp_y(event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN: {
       const int button = command_button(event.button.button);
       if (button < 0) break;
-      clamp_mouse(event.button.x, event.button.y);
-      if (host_mouse_press(&host.buttons, button)) press_mouse_button(button, host.mouse_x, host.mouse_y);
+      if (host_mouse_press(&host.buttons, button)) {
+        press_mouse_button(button, clamp_x(event.button.x), clamp_y(event.button.y));
+      }
       break;
     }
     case SDL_MOUSEBUTTONUP: {
       const int button = command_button(event.button.button);
       if (button < 0) break;
-      clamp_mouse(event.button.x, event.button.y);
-      if (host_mouse_release(&host.buttons, button)) release_mouse_button(button, host.mouse_x, host.mouse_y);
+      if (host_mouse_release(&host.buttons, button)) {
+        release_mouse_button(button, clamp_x(event.button.x), clamp_y(event.button.y));
+      }
       break;
     }
     case SDL_MOUSEWHEEL:
@@ -222,6 +218,10 @@ void wait_for_input(uint32_t milliseconds) {
 }
 
 uint32_t milliseconds_now() { return static_cast<uint32_t>(SDL_GetTicks64()); }
+
+// Installed once, before anything can fail an assertion; the message box and
+// the presenter reach the window only once it exists.
+constexpr K_host_services_type DESKTOP_SERVICES = {milliseconds_now, wait_for_input, show_message_box, present, ""};
 
 // SDL falls back to drawing into memory when there is no display; the
 // program would then run unseen. A driver asked for by name is kept.
@@ -254,9 +254,11 @@ void close_window() {
   host.window = nullptr;
 }
 
-void shut_down() {
+// False when the pool could not be saved: a script sees it in the exit status.
+bool shut_down() {
   file_report_type report = {};
-  if (!terminate(&report)) {
+  const bool saved = terminate(&report);
+  if (!saved) {
     char text[FILE_REPORT_REASON_BYTES + 160];
     std::snprintf(text, sizeof text,
                   "The pool could not be saved to \"%s\":\n%s.\nThe file saved before it is intact.",
@@ -264,6 +266,7 @@ void shut_down() {
     std::fprintf(stderr, "Tidemere: %s\n", text);
     show_message_box("Tidemere: the pool was not saved", text);
   }
+  return saved;
 }
 
 }  // namespace
@@ -271,7 +274,7 @@ void shut_down() {
 int main(int argc, char** argv) {
   int exit_code = 0;
   if (!arguments_allow_the_window(argc, argv, &exit_code)) return exit_code;
-  K_set_assert_handler(report_failed_assertion);
+  K_install_host_services(DESKTOP_SERVICES);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "Tidemere: %s\n%s", SDL_GetError(), NO_DISPLAY_MESSAGE);
     return 1;
@@ -289,10 +292,7 @@ int main(int argc, char** argv) {
   }
 
   initialize(host.drawing_area);
-  K_set_presenter(present);
   resize_screen(host.drawing_area);
-  set_frame_tick_source(milliseconds_now);
-  set_frame_wait(wait_for_input);
   SDL_ShowWindow(host.window);
   show_graphics(host.drawing_area);
 
@@ -304,8 +304,8 @@ int main(int argc, char** argv) {
     show_graphics(host.drawing_area);
   }
 
-  shut_down();
+  const bool saved = shut_down();
   close_window();
   SDL_Quit();
-  return 0;
+  return saved ? 0 : 1;
 }

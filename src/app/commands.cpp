@@ -11,10 +11,14 @@
 //   swimbot; a dead selection is dropped instead.
 #include "app/commands.h"
 
+#include <cstdio>
+#include <memory>
+
 #include "app/K_mouse.h"
-#include "app/control.h"
 #include "app/host_keys.h"
+#include "app/session.h"
 #include "kit/K_file_io.h"
+#include "kit/K_host_services.h"
 #include "kit/K_graphics_library.h"
 #include "observe/microscope.h"
 #include "sim/attraction.h"
@@ -29,15 +33,14 @@ constexpr int NO_BUTTON = -1;
 
 constexpr double WHOLE_POOL_VIEW_SIZE = 80000.0;  // clamped by the microscope to the whole pool
 
+// Reset whole by initialize_commands; the mouse itself is the K_mouse record.
 struct command_state_type {
-  int mouse_x;  // pixels of the last mouse event
-  int mouse_y;
   bool grabbing_food;           // the last press on the water took a food bit
   bool grabbing_pond_obstacle;  // the last press on the water took a wall; cleared at release
   int pressed_button;           // the button the gesture started on, NO_BUTTON for none
 };
 
-command_state_type commands = {0, 0, false, false, NO_BUTTON};
+command_state_type commands = {false, false, NO_BUTTON};
 
 // Buttons whose release replaces the pool, loads, commits a choice or kills:
 // they act only for a gesture that started on them.
@@ -47,30 +50,26 @@ bool destructive(int b) {
          b == BUTTON_SWIMBOT_FILE_OK || b == BUTTON_MATE_OK || b == BUTTON_MESSAGE_OK || b == BUTTON_KILL;
 }
 
-void store_mouse_position(int x, int y) {
-  commands.mouse_x = x;
-  commands.mouse_y = y;
-  K_set_mouse_position(x, y);
+// The pointer in window pixels, as the mouse record keeps it.
+struct pixel_type {
+  int x, y;
+};
+pixel_type mouse_pixel() {
+  mouse_type mouse;
+  K_get_mouse(&mouse);
+  return {static_cast<int>(mouse.position.x), static_cast<int>(mouse.position.y)};
 }
 
 void zoom_and_let_go(float zoom_amount) {
+  const pixel_type m = mouse_pixel();
   zoom_microscope(zoom_amount);
-  release_grabbed_swimmer(commands.mouse_x, commands.mouse_y);
+  release_grabbed_swimmer(m.x, m.y);
 }
 
 void translate_and_let_go(float x, float y) {
+  const pixel_type m = mouse_pixel();
   translate_microscope(x, y);
-  release_grabbed_swimmer(commands.mouse_x, commands.mouse_y);
-}
-
-// The selected swimbot if it lives; a dead one is no longer selected.
-int living_selected_swimmer() {
-  const int s = get_selected_swimmer();
-  if (s != -1 && !get_swimmer_alive(s)) {
-    select_swimmer(-1);
-    return -1;
-  }
-  return s;
+  release_grabbed_swimmer(m.x, m.y);
 }
 
 void back_to_microscope() { switch_microscope_screen(1); }
@@ -100,6 +99,95 @@ void kill_selected_swimmer(bool touch_water) {
   if (s == -1) return;
   kill_swimmer(s);
   if (touch_water) touch_water_at_swimmer(s);
+}
+
+// The slot's file name: "<prefix><slot><suffix>", slot 1 to 4.
+// The file of the slot chosen on a file screen, "<prefix><slot><suffix>" in
+// the services' folder; false, and the screen says so, when none was chosen.
+bool chosen_slot_file(int file_number, void (*set_screen_status)(FileStatus), const char* prefix, const char* suffix,
+                      char (&path)[K_FILE_LOCATION_BYTES]) {
+  if (file_number < 1 || file_number > NUM_FILE_SLOTS) {
+    set_screen_status(FileStatusNothingChosen);
+    return false;
+  }
+  char name[FILE_NAME_BYTES];
+  std::snprintf(name, sizeof name, "%s%d%s", prefix, file_number, suffix);
+  return K_file_location(name, path);
+}
+
+FileStatus status_of_refused_pool_file(PoolFileStatus status) {
+  switch (status) {
+    case PoolFileWrongVersion: return FileStatusWrongVersion;
+    case PoolFileRefused: return FileStatusDamagedFile;
+    default: return FileStatusCantFindFile;
+  }
+}
+
+// The file screens' "OK": carry out the choice made on the pool file screen or
+// the swimbot file screen. True when it was carried out (the screen has then
+// closed); false when no slot was chosen or the file could not be saved or
+// loaded, and the screen stays open with the outcome. Before a loaded pool
+// replaces the running one, the running one is kept in the backup file.
+bool process_pool_file_choices() {
+  int file_number = -1;
+  const FileAction action = interface_file_IO_action(&file_number);
+  char name[K_FILE_LOCATION_BYTES];
+  if (!chosen_slot_file(file_number, set_interface_pool_file_status, "pool_", ".tdm", name)) return false;
+  if (action == FileActionSave) {
+    if (!save_pool(name, nullptr)) {
+      set_interface_pool_file_status(FileStatusCantSave);
+      return false;
+    }
+    switch_file_screen(0);
+  } else if (action == FileActionLoad) {
+    // The running pool is kept in the backup only when the file would replace it.
+    auto contents = std::make_unique<pool_file_contents_type>();
+    file_report_type report = {};
+    bool compatible_version = true;
+    if (!inspect_pool_file(name, contents.get(), &report) || !back_up_running_pool() ||
+        !restore_pool(name, &compatible_version, &report)) {
+      set_interface_pool_file_status(report.status == PoolFileOK ? FileStatusCantSave
+                                                                  : status_of_refused_pool_file(report.status));
+      return false;
+    }
+    forget_selection();
+    set_mate_attraction_setting_in_interface(static_cast<Attraction_criterion>(get_attraction_criterion()));
+    switch_file_screen(0);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+  }
+  return true;
+}
+
+bool process_swimmer_file_choices() {
+  int file_number = -1;
+  const FileAction action = interface_swimmer_file_IO_action(&file_number);
+  char name[K_FILE_LOCATION_BYTES];
+  if (!chosen_slot_file(file_number, set_interface_swimmer_file_status, "swimbot_", ".dna", name)) return false;
+  if (action == FileActionSave) {
+    const int s = living_selected_swimmer();
+    if (s == -1) return false;
+    if (!save_swimmer(s, name)) {
+      set_interface_swimmer_file_status(FileStatusCantSave);
+      return false;
+    }
+    switch_swimmer_file_screen(0);
+  } else if (action == FileActionLoad) {
+    int new_swimmer = -1;
+    if (!load_swimmer(&new_swimmer, name, get_microscope_center())) {
+      set_interface_swimmer_file_status(FileStatusCantFindFile);
+      return false;
+    }
+    K_print_text("new selected swimmer = ");
+    K_print_int(new_swimmer);
+    K_new_line();
+    select_swimmer(new_swimmer);
+    restart_swimbot_trail(new_swimmer);
+    set_interface_swimmer_file_status(FileStatusOK);
+    switch_swimmer_file_screen(0);
+    switch_microscope_screen(1);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+  }
+  return true;
 }
 
 // Nothing is replaced unless the running pool is safe in the backup first.
@@ -150,42 +238,48 @@ void open_help_screen() {
 // A press on the pool: the first of a swimbot, a food bit and a wall under
 // the cursor is taken; the water is touched whatever was taken.
 void press_on_pool() {
-  const int grabbed = grab_swimmer(commands.mouse_x, commands.mouse_y);
+  const pixel_type m = mouse_pixel();
+  const int grabbed = grab_swimmer(m.x, m.y);
   if (grabbed != -1) {
     select_swimmer(grabbed);
     restart_swimbot_trail(grabbed);
   } else {
-    commands.grabbing_food = grab_food(commands.mouse_x, commands.mouse_y);
+    commands.grabbing_food = grab_food(m.x, m.y);
     if (!commands.grabbing_food) {
-      commands.grabbing_pond_obstacle = grab_pond_obstacle(commands.mouse_x, commands.mouse_y);
+      commands.grabbing_pond_obstacle = grab_pond_obstacle(m.x, m.y);
     }
   }
-  touch_pond_water_from_screen(commands.mouse_x, commands.mouse_y, true);
+  touch_pond_water_from_screen(m.x, m.y, true);
 }
 
 void drag_on_pool() {
-  if (move_grabbed_swimmer(commands.mouse_x, commands.mouse_y)) return;
+  const pixel_type m = mouse_pixel();
+  if (move_grabbed_swimmer(m.x, m.y)) return;
   if (commands.grabbing_food) {
-    move_grabbed_food(commands.mouse_x, commands.mouse_y);
+    move_grabbed_food(m.x, m.y);
   } else if (commands.grabbing_pond_obstacle) {
-    move_grabbed_pond_obstacle(commands.mouse_x, commands.mouse_y);
+    move_grabbed_pond_obstacle(m.x, m.y);
   } else {
-    push_microscope_view(commands.mouse_x, commands.mouse_y);
+    push_microscope_view(m.x, m.y);
   }
 }
 
 void release_on_pool() {
-  release_grabbed_swimmer(commands.mouse_x, commands.mouse_y);
+  const pixel_type m = mouse_pixel();
+  release_grabbed_swimmer(m.x, m.y);
   release_grabbed_food();
   if (commands.grabbing_pond_obstacle) {
     release_grabbed_pond_obstacle();
     commands.grabbing_pond_obstacle = false;
   }
-  touch_pond_water_from_screen(commands.mouse_x, commands.mouse_y, false);
+  touch_pond_water_from_screen(m.x, m.y, false);
   move_all_overalapping_food_bits_from_obstacles();
 }
 
-bool inside_panel() { return mouse_cursor_inside_of_interface_panel(commands.mouse_x, commands.mouse_y) != 0; }
+bool inside_panel() {
+  const pixel_type m = mouse_pixel();
+  return mouse_cursor_inside_of_interface_panel(m.x, m.y) != 0;
+}
 
 void press_button(int b) {
   if (b >= BUTTON_SAVE_POOL_SLOT_1 && b <= BUTTON_SAVE_POOL_SLOT_1 + NUM_FILE_SLOTS - 1) {
@@ -336,31 +430,32 @@ void release_button(int b) {
 
 }  // namespace
 
-void initialize_commands() { commands = {0, 0, false, false, NO_BUTTON}; }
+void initialize_commands() { commands = {false, false, NO_BUTTON}; }
 
 
 void move_mouse(int x, int y) {
-  store_mouse_position(x, y);
+  K_set_mouse_position(x, y);
   set_mouse_position_in_pond(x, y);
 }
 
 void press_mouse_button(int left_or_right_button, int x, int y) {
   (void)left_or_right_button;
-  store_mouse_position(x, y);
+  K_set_mouse_position(x, y);
   K_set_mouse_down();
   compute_mouse_triggered_events();
 }
 
 void release_mouse_button(int left_or_right_button, int x, int y) {
   (void)left_or_right_button;
-  store_mouse_position(x, y);
+  K_set_mouse_position(x, y);
   K_set_mouse_up();
   compute_mouse_triggered_events();
 }
 
 void compute_mouse_triggered_events() {
+  const pixel_type m = mouse_pixel();
   const int status = K_get_mouse_button_status();
-  const int b = compute_button_states(commands.mouse_x, commands.mouse_y, status);
+  const int b = compute_button_states(m.x, m.y, status);
   switch (status) {
     case K_MOUSE_PRESSED:
       switch_title(0);
@@ -408,15 +503,17 @@ void press_key(uint16_t k) {
     case VK_MINUS:
       zoom_and_let_go(1.0f);
       break;
-    // P, L and S do what their tabs do, and a click on a tab hides the title.
+    // P and S do what their tabs do, and a click on a tab hides the title.
     case 'P':
       switch_off_all_interface_screens();
       switch_title(0);
       switch_file_screen(1);
       break;
+    // L opens the mate screen and the microscope controls beside whatever is open.
     case 'L':
       switch_title(0);
-      open_mate_screen();
+      switch_mate_screen(1);
+      switch_microscope_screen(1);
       break;
     case 'C': clone_selected_swimmer(false); break;
     case 'S':

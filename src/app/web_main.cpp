@@ -26,6 +26,7 @@
 #include "io/save_load.h"
 #include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
+#include "kit/K_host_services.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "sim/attraction.h"
@@ -88,12 +89,13 @@ void take_drawing_area(int width, int height) { host.drawing_area = {drawing_are
 
 void begin(int width, int height) {
   K_set_assert_handler(report_failed_assertion);
-  set_frame_tick_source(nullptr);
+  // The page paces itself (one animation frame, one step); files live in the
+  // current folder of the browser's file system.
+  K_install_host_services({nullptr, nullptr, nullptr, present, ""});
   take_drawing_area(width, height);
 }
 
 void finish_start() {
-  K_set_presenter(present);
   resize_screen(host.drawing_area);
   host.started = true;
   show_graphics(host.drawing_area);

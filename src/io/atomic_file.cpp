@@ -45,7 +45,7 @@ constexpr size_t TEMPORARY_PREFIX_BYTES = NAME_MAX - 40;
 
 // The temporary files of the saves in progress (a program may have a few open
 // at once), for a signal handler to remove.
-constexpr int MOST_PENDING = 4;
+constexpr int MOST_PENDING = 8;
 char pending_name[MOST_PENDING][ATOMIC_FILE_MAX_NAME];
 volatile sig_atomic_t pending[MOST_PENDING] = {};
 
@@ -161,7 +161,14 @@ bool find_target(atomic_file_type* file, const char* name, struct stat* status, 
   std::snprintf(file->name, sizeof file->name, "%s", path);
   if (!*exists) return true;
   if (!S_ISREG(status->st_mode)) {
-    refuse(file, "it is not a regular file, so a save does not replace it");
+    // Never opened, written or removed: a FIFO would block, a device swallow the bytes.
+    const char* kind = S_ISFIFO(status->st_mode)                                ? "a FIFO"
+                       : S_ISCHR(status->st_mode) || S_ISBLK(status->st_mode) ? "a device"
+                       : S_ISDIR(status->st_mode)                               ? "a folder"
+                                                                                : "something";
+    char why[ATOMIC_FILE_MAX_REASON];
+    std::snprintf(why, sizeof why, "it is %s, not a regular file, so a save does not replace it", kind);
+    refuse(file, why);
     return false;
   }
   // Write permission for no one, or not for us: the user meant to keep it.

@@ -1,9 +1,10 @@
-// Invariants: a pool file is written and read field by field, little-endian,
-// every record at its offset and every hole zero, so no compiler padding ever
-// reaches a file. A loaded file is decoded and checked whole into a staging
-// record first; the running pool is touched only after every check passed.
-// Every save goes through a temporary file renamed over the target, so a
-// failed save leaves the previous file as it was.
+// Pool files and genome files on disk: reading whole files, atomic saves, and
+// moving a decoded pool into the running simulation and back.
+//
+// Invariants: a loaded file is decoded and checked whole into a staging record
+// first; the running pool is touched only after every check passed. Every save
+// goes through a temporary file renamed over the target, so a failed save leaves
+// the previous file as it was.
 #include "io/save_load.h"
 
 #include <fcntl.h>
@@ -11,8 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,459 +20,8 @@
 #include "io/atomic_file.h"
 #include "kit/K_assert.h"
 #include "kit/K_file_io.h"
-#include "kit/K_vector_tools.h"
-#include "sim/attraction.h"
-#include "sim/embryology.h"
 
 namespace {
-
-// ---- little-endian primitives ---------------------------------------------
-
-struct byte_writer {
-  uint8_t* at;
-};
-
-void put_u8(byte_writer* w, uint8_t value) { *w->at++ = value; }
-
-void put_i8(byte_writer* w, int value) { put_u8(w, static_cast<uint8_t>(static_cast<int8_t>(value))); }
-
-void put_bool(byte_writer* w, bool value) { put_u8(w, value ? 1 : 0); }
-
-void put_u16(byte_writer* w, uint16_t value) {
-  put_u8(w, static_cast<uint8_t>(value));
-  put_u8(w, static_cast<uint8_t>(value >> 8));
-}
-
-void put_u32(byte_writer* w, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) put_u8(w, static_cast<uint8_t>(value >> shift));
-}
-
-void put_i32(byte_writer* w, int32_t value) { put_u32(w, static_cast<uint32_t>(value)); }
-
-void put_f32(byte_writer* w, float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  put_u32(w, bits);
-}
-
-void put_f64(byte_writer* w, double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  for (int shift = 0; shift < 64; shift += 8) put_u8(w, static_cast<uint8_t>(bits >> shift));
-}
-
-void put_vector(byte_writer* w, vector_2D_type v) {
-  put_f32(w, v.x);
-  put_f32(w, v.y);
-}
-
-void put_hole(byte_writer* w, size_t size) {
-  std::memset(w->at, 0, size);
-  w->at += size;
-}
-
-struct byte_reader {
-  const uint8_t* at;
-};
-
-uint8_t get_u8(byte_reader* r) { return *r->at++; }
-
-int8_t get_i8(byte_reader* r) { return static_cast<int8_t>(get_u8(r)); }
-
-bool get_bool(byte_reader* r) { return get_u8(r) != 0; }
-
-uint16_t get_u16(byte_reader* r) {
-  const uint16_t low = get_u8(r);
-  const uint16_t high = get_u8(r);
-  return static_cast<uint16_t>(low | (high << 8));
-}
-
-uint32_t get_u32(byte_reader* r) {
-  uint32_t value = 0;
-  for (int shift = 0; shift < 32; shift += 8) value |= static_cast<uint32_t>(get_u8(r)) << shift;
-  return value;
-}
-
-int32_t get_i32(byte_reader* r) { return static_cast<int32_t>(get_u32(r)); }
-
-float get_f32(byte_reader* r) {
-  const uint32_t bits = get_u32(r);
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-double get_f64(byte_reader* r) {
-  uint64_t bits = 0;
-  for (int shift = 0; shift < 64; shift += 8) bits |= static_cast<uint64_t>(get_u8(r)) << shift;
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-vector_2D_type get_vector(byte_reader* r) {
-  vector_2D_type v;
-  v.x = get_f32(r);
-  v.y = get_f32(r);
-  return v;
-}
-
-void skip_hole(byte_reader* r, size_t size) { r->at += size; }
-
-// ---- records ----------------------------------------------------------------
-
-void put_part(byte_writer* w, const part_type& p) {
-  put_i32(w, p.root);
-  put_i32(w, p.color);
-  put_i32(w, p.num_decendents);
-  for (int d = 0; d <= MAX_SWIMMER_PARTS; ++d) put_i32(w, p.decendent[d]);
-  put_f32(w, p.moment_factor);
-  put_f32(w, p.resting_angle);
-  put_f32(w, p.orientation);
-  put_f32(w, p.length);
-  put_f32(w, p.thickness);
-  put_f32(w, p.mass);
-  put_f32(w, p.muscle.frequency);
-  put_f32(w, p.muscle.amp);
-  put_f32(w, p.muscle.phase);
-  put_f32(w, p.muscle.turn_amp_affector);
-  put_f32(w, p.muscle.turn_phase_affector);
-  put_f32(w, p.muscle.bend_angle);
-  put_vector(w, p.mid);
-  put_vector(w, p.end);
-  put_vector(w, p.old_mid);
-  put_vector(w, p.old_end);
-}
-
-void get_part(byte_reader* r, part_type* p) {
-  p->root = get_i32(r);
-  p->color = get_i32(r);
-  p->num_decendents = get_i32(r);
-  for (int d = 0; d <= MAX_SWIMMER_PARTS; ++d) p->decendent[d] = get_i32(r);
-  p->moment_factor = get_f32(r);
-  p->resting_angle = get_f32(r);
-  p->orientation = get_f32(r);
-  p->length = get_f32(r);
-  p->thickness = get_f32(r);
-  p->mass = get_f32(r);
-  p->muscle.frequency = get_f32(r);
-  p->muscle.amp = get_f32(r);
-  p->muscle.phase = get_f32(r);
-  p->muscle.turn_amp_affector = get_f32(r);
-  p->muscle.turn_phase_affector = get_f32(r);
-  p->muscle.bend_angle = get_f32(r);
-  p->mid = get_vector(r);
-  p->end = get_vector(r);
-  p->old_mid = get_vector(r);
-  p->old_end = get_vector(r);
-}
-
-void put_wall(byte_writer* w, const pond_obstacle_type& o) {
-  put_bool(w, o.vertical);
-  put_hole(w, 7);
-  put_f64(w, o.left);
-  put_f64(w, o.right);
-  put_f64(w, o.bottom);
-  put_f64(w, o.top);
-  put_f64(w, o.grab_offset);
-  put_f64(w, o.length);
-  put_i8(w, o.mouse_state);
-  put_i8(w, o.grab_part);
-  put_hole(w, 6);
-}
-
-void get_wall(byte_reader* r, pond_obstacle_type* o) {
-  o->vertical = get_bool(r);
-  skip_hole(r, 7);
-  o->left = get_f64(r);
-  o->right = get_f64(r);
-  o->bottom = get_f64(r);
-  o->top = get_f64(r);
-  o->grab_offset = get_f64(r);
-  o->length = get_f64(r);
-  o->mouse_state = static_cast<ObstacleMouseState>(get_i8(r));
-  o->grab_part = static_cast<ObstacleGrabPart>(get_i8(r));
-  skip_hole(r, 6);
-}
-
-void put_int_series(byte_writer* w, const int* series) {
-  for (int i = 0; i < MAX_STATISTICS_SAMPLES; ++i) put_i32(w, series[i]);
-}
-
-void put_float_series(byte_writer* w, const float* series) {
-  for (int i = 0; i < MAX_STATISTICS_SAMPLES; ++i) put_f32(w, series[i]);
-}
-
-void get_int_series(byte_reader* r, int* series) {
-  for (int i = 0; i < MAX_STATISTICS_SAMPLES; ++i) series[i] = get_i32(r);
-}
-
-void get_float_series(byte_reader* r, float* series) {
-  for (int i = 0; i < MAX_STATISTICS_SAMPLES; ++i) series[i] = get_f32(r);
-}
-
-// ---- checks -------------------------------------------------------------------
-
-// Records why a file was refused; always returns false so a check can end with it.
-[[gnu::format(printf, 2, 3)]] bool refuse(file_report_type* report, const char* format, ...) {
-  report->status = PoolFileRefused;
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(report->reason, sizeof report->reason, format, arguments);
-  va_end(arguments);
-  return false;
-}
-
-bool within(long long value, long long low, long long high) { return value >= low && value <= high; }
-
-bool finite_vector(vector_2D_type v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
-bool finite_part(const part_type& p) {
-  const muscle_type& m = p.muscle;
-  return std::isfinite(p.moment_factor) && std::isfinite(p.resting_angle) && std::isfinite(p.orientation) &&
-         std::isfinite(p.length) && std::isfinite(p.thickness) && std::isfinite(p.mass) &&
-         std::isfinite(m.frequency) && std::isfinite(m.amp) && std::isfinite(m.phase) &&
-         std::isfinite(m.turn_amp_affector) && std::isfinite(m.turn_phase_affector) && std::isfinite(m.bend_angle) &&
-         finite_vector(p.mid) && finite_vector(p.end) && finite_vector(p.old_mid) && finite_vector(p.old_end);
-}
-
-// Every float that moves or draws the body, and the energy bookkeeping.
-bool finite_motion(const swimmer_type& s) {
-  return std::isfinite(s.timer) && std::isfinite(s.timer_delta) && std::isfinite(s.sum_lengths) &&
-         std::isfinite(s.mass) && std::isfinite(s.orientation) && std::isfinite(s.spin) && finite_vector(s.position) &&
-         finite_vector(s.center_of_mass) && finite_vector(s.velocity) && finite_vector(s.heading) &&
-         finite_vector(s.brain.focus_direction) && std::isfinite(s.energy) && std::isfinite(s.energy_efficiency);
-}
-
-// How far out and how fast anything in a real pool can be, with room to spare.
-// The mouse can throw a swimbot across the whole pool in one frame, and a save
-// can come one such step beyond the edge before the collision brings it back;
-// its parts lie within a body's length of it. Sums of numbers this size (centres
-// of mass, centroids, spans) stay far from the float range, which numbers near
-// its end would overflow into infinities and NaN.
-constexpr float FASTEST_SPEED = 2.0f * POND_SIZE;  // pool units per frame, each axis
-constexpr float FARTHEST_REACH = POND_RIGHT + FASTEST_SPEED + MAX_SWIMMER_PARTS * MAX_SWIMMER_PART_LENGTH;
-constexpr float FASTEST_SPIN = 360.0f * 1000.0f;  // degrees per frame
-constexpr float LIGHTEST_PART = MIN_SWIMMER_PART_LENGTH * MIN_SWIMMER_PART_THICKNESS;
-constexpr float HEAVIEST_PART = MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PART_THICKNESS;
-// Muscles: the grown ranges; the frequency doubles while the mouse holds a
-// swimbot, and a pool saved then keeps it doubled, so it gets ample room.
-constexpr float FASTEST_MUSCLE = static_cast<float>(MAX_SWIMMER_FREQUENCY) * 1024.0f;
-constexpr float GREATEST_MUSCLE_ANGLE = 360.0f;  // degrees or radians: phase, bend, turn phase
-// Energy: a pool holds TOTAL_SYSTEM_ENERGY in all, exactly so at each statistics
-// sample; a swimbot's energy is never negative, the water's may be. No store,
-// nor their total, comes near twice the budget.
-constexpr float GREATEST_ENERGY = 2.0f * TOTAL_SYSTEM_ENERGY;
-
-bool within_reach(float value) { return value >= -FARTHEST_REACH && value <= FARTHEST_REACH; }
-
-bool within_reach(vector_2D_type v) { return within_reach(v.x) && within_reach(v.y); }
-
-bool within_range(float value, float low, float high) { return value >= low && value <= high; }
-
-bool muscle_possible(const muscle_type& m) {
-  return within_range(m.frequency, 0.0f, FASTEST_MUSCLE) &&
-         within_range(m.amp, static_cast<float>(MIN_MUSCLE_AMP), static_cast<float>(MAX_MUSCLE_AMP)) &&
-         within_range(m.turn_amp_affector, static_cast<float>(MIN_MUSCLE_TURN_AMP),
-                      static_cast<float>(MAX_MUSCLE_TURN_AMP)) &&
-         within_range(m.phase, -GREATEST_MUSCLE_ANGLE, GREATEST_MUSCLE_ANGLE) &&
-         within_range(m.turn_phase_affector, -GREATEST_MUSCLE_ANGLE, GREATEST_MUSCLE_ANGLE) &&
-         within_range(m.bend_angle, -GREATEST_MUSCLE_ANGLE, GREATEST_MUSCLE_ANGLE);
-}
-
-// The fields of a swimbot that later code uses as indices, loop bounds or
-// drawn geometry, the body invariants that the simulation asserts, and the
-// numbers no frame can produce. Unused parts (beyond num_parts) are carried as
-// they are.
-bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) {
-  // Only living swimbots are written; a dead one would be counted by some
-  // readers and taken for a free slot by others.
-  if (!s.alive) return refuse(report, "swimbot record %d is marked as not alive", record);
-  if (!within(s.num_parts, 1, MAX_SWIMMER_PARTS))
-    return refuse(report, "swimbot record %d: num_parts %d is outside 1 to %d", record, s.num_parts,
-                  MAX_SWIMMER_PARTS);
-  if (!within(s.index, 0, MAX_SWIMMERS - 1))
-    return refuse(report, "swimbot record %d: index %d is outside 0 to %d", record, s.index, MAX_SWIMMERS - 1);
-  if (!within(s.mouth, 0, s.num_parts))
-    return refuse(report, "swimbot record %d: mouth %d is not one of its parts", record, s.mouth);
-  if (!within(s.genital, 0, s.num_parts))
-    return refuse(report, "swimbot record %d: genital %d is not one of its parts", record, s.genital);
-  if (!finite_motion(s))
-    return refuse(report, "swimbot record %d: its position, motion or energy is not a finite number", record);
-  if (!within_range(s.energy, 0.0f, GREATEST_ENERGY))
-    return refuse(report, "swimbot record %d: energy %g is outside 0 to %g", record, static_cast<double>(s.energy),
-                  static_cast<double>(GREATEST_ENERGY));
-  if (!within_reach(s.position) || !within_reach(s.center_of_mass))
-    return refuse(report, "swimbot record %d: it lies farther than %g from the pool's centre", record,
-                  static_cast<double>(FARTHEST_REACH));
-  if (!within_range(s.velocity.x, -FASTEST_SPEED, FASTEST_SPEED) ||
-      !within_range(s.velocity.y, -FASTEST_SPEED, FASTEST_SPEED) ||
-      !within_range(s.spin, -FASTEST_SPIN, FASTEST_SPIN))
-    return refuse(report, "swimbot record %d: its velocity or spin is faster than anything swims", record);
-  if (!within_range(s.mass, LIGHTEST_PART, MAX_SWIMMER_PARTS * HEAVIEST_PART) ||
-      !within_range(s.sum_lengths, MIN_SWIMMER_PART_LENGTH, MAX_SWIMMER_PARTS * MAX_SWIMMER_PART_LENGTH))
-    return refuse(report, "swimbot record %d: its mass or length is outside the body limits", record);
-  // The root entry (part 0) is a point: only its numbers are used, and its
-  // midpoint is carried along rather than laid out, so only its end is placed.
-  for (int p = 0; p <= s.num_parts; ++p) {
-    const part_type& part = s.part[p];
-    if (!finite_part(part))
-      return refuse(report, "swimbot record %d, part %d: its geometry or muscle is not a finite number", record, p);
-    if (!within_reach(part.end) || !within_reach(part.old_end))
-      return refuse(report, "swimbot record %d, part %d: it lies farther than %g from the pool's centre", record, p,
-                    static_cast<double>(FARTHEST_REACH));
-    if (p == ROOT_PART) continue;
-    if (!within_reach(part.mid) || !within_reach(part.old_mid))
-      return refuse(report, "swimbot record %d, part %d: it lies farther than %g from the pool's centre", record, p,
-                    static_cast<double>(FARTHEST_REACH));
-    if (!muscle_possible(part.muscle))
-      return refuse(report, "swimbot record %d, part %d: its muscle is outside what grows", record, p);
-    if (!within(part.root, 0, p - 1))
-      return refuse(report, "swimbot record %d, part %d: root %d is not below the part's own index", record, p,
-                    part.root);
-    if (!within(part.color, 0, NUM_PART_COLORS - 1))
-      return refuse(report, "swimbot record %d, part %d: colour %d is outside 0 to %d", record, p, part.color,
-                    NUM_PART_COLORS - 1);
-    if (!within(part.num_decendents, 0, MAX_SWIMMER_PARTS - 1))
-      return refuse(report, "swimbot record %d, part %d: num_decendents %d is outside 0 to %d", record, p,
-                    part.num_decendents, MAX_SWIMMER_PARTS - 1);
-    for (int d = 1; d <= part.num_decendents; ++d) {
-      if (!within(part.decendent[d], 1, s.num_parts))
-        return refuse(report, "swimbot record %d, part %d: decendent %d is %d, not one of its parts", record, p, d,
-                      part.decendent[d]);
-    }
-    if (!(part.length >= MIN_SWIMMER_PART_LENGTH && part.length <= MAX_SWIMMER_PART_LENGTH) ||
-        !(part.thickness >= MIN_SWIMMER_PART_THICKNESS && part.thickness <= MAX_SWIMMER_PART_THICKNESS) ||
-        !(part.mass >= LIGHTEST_PART && part.mass <= HEAVIEST_PART))
-      return refuse(report, "swimbot record %d, part %d: its length, thickness or mass is outside the body limits",
-                    record, p);
-  }
-  // Rigid parts joined end to end: no two midpoints lie farther apart than the
-  // longest possible body (mate attraction measures and asserts this span).
-  constexpr double longest_body = MAX_SWIMMER_PARTS * static_cast<double>(MAX_SWIMMER_PART_LENGTH);
-  for (int p = 1; p <= s.num_parts; ++p) {
-    for (int q = p + 1; q <= s.num_parts; ++q) {
-      if (K_distance_2D(s.part[p].mid, s.part[q].mid) > longest_body)
-        return refuse(report, "swimbot record %d: parts %d and %d lie farther apart than the longest body", record,
-                      p, q);
-    }
-  }
-  const brain_type& brain = s.brain;
-  if (!within(brain.state, RESTING, NUM_SWIMMER_STATES - 1))
-    return refuse(report, "swimbot record %d: brain state %d is outside %d to %d", record, brain.state, RESTING,
-                  NUM_SWIMMER_STATES - 1);
-  if (!within(brain.chosen_mate, -1, MAX_SWIMMERS - 1))
-    return refuse(report, "swimbot record %d: chosen_mate %d is outside -1 to %d", record, brain.chosen_mate,
-                  MAX_SWIMMERS - 1);
-  if (!within(brain.chosen_food_bit, -1, MAX_FOOD_BITS - 1))
-    return refuse(report, "swimbot record %d: chosen_food_bit %d is outside -1 to %d", record,
-                  brain.chosen_food_bit, MAX_FOOD_BITS - 1);
-  if (!within(brain.num_visible_neighbors, 0, MAX_VISIBLE_NEIGHBORS - 1))
-    return refuse(report, "swimbot record %d: num_visible_neighbors %d is outside 0 to %d", record,
-                  brain.num_visible_neighbors, MAX_VISIBLE_NEIGHBORS - 1);
-  for (int n = 0; n < brain.num_visible_neighbors; ++n) {
-    if (!within(brain.visible_neighbor[n], 0, MAX_SWIMMERS - 1))
-      return refuse(report, "swimbot record %d: visible_neighbor %d is %d, outside 0 to %d", record, n,
-                    brain.visible_neighbor[n], MAX_SWIMMERS - 1);
-  }
-  if (!within(brain.ideal_num_sexy_parts_in_mate, MIN_IDEAL_SEXY_PARTS, MAX_IDEAL_SEXY_PARTS))
-    return refuse(report, "swimbot record %d: ideal_num_sexy_parts_in_mate %d is outside %d to %d", record,
-                  brain.ideal_num_sexy_parts_in_mate, MIN_IDEAL_SEXY_PARTS, MAX_IDEAL_SEXY_PARTS);
-  return true;
-}
-
-bool within_range_double(double value, double low, double high) { return value >= low && value <= high; }
-
-bool finite_wall(const pond_obstacle_type& o) {
-  return std::isfinite(o.left) && std::isfinite(o.right) && std::isfinite(o.bottom) && std::isfinite(o.top) &&
-         std::isfinite(o.grab_offset) && std::isfinite(o.length);
-}
-
-bool check_wall(const pond_obstacle_type& o, int number, file_report_type* report) {
-  if (!within(o.mouse_state, ObstacleMouseStateNull, NumMouseObstacleMouseStates - 1))
-    return refuse(report, "Great Wall %d: mouse state %d is outside -1 to %d", number, o.mouse_state,
-                  NumMouseObstacleMouseStates - 1);
-  if (!within(o.grab_part, ObstacleGrabPartNull, NumMouseObstacleGrabParts - 1))
-    return refuse(report, "Great Wall %d: grab part %d is outside -1 to %d", number, o.grab_part,
-                  NumMouseObstacleGrabParts - 1);
-  if (!finite_wall(o)) return refuse(report, "Great Wall %d: its place or length is not a finite number", number);
-  // The collisions turn wall sides into swimbot positions: they must be floats
-  // of a real pool, not doubles beyond the float range.
-  const double reach = FARTHEST_REACH;
-  if (!within_range_double(o.left, -reach, reach) || !within_range_double(o.right, -reach, reach) ||
-      !within_range_double(o.bottom, -reach, reach) || !within_range_double(o.top, -reach, reach) ||
-      !within_range_double(o.length, -2.0 * reach, 2.0 * reach) ||
-      !within_range_double(o.grab_offset, -2.0 * reach, 2.0 * reach))
-    return refuse(report, "Great Wall %d: it lies farther than %g from the pool's centre", number, reach);
-  return true;
-}
-
-bool check_pond(const pond_type& pond, file_report_type* report) {
-  const rectangle_type& e = pond.edge;
-  if (!std::isfinite(pond.size) || !finite_vector(pond.cursor_dab.position) || !std::isfinite(e.width) ||
-      !std::isfinite(e.height) || !std::isfinite(e.left) || !std::isfinite(e.bottom) || !std::isfinite(e.right) ||
-      !std::isfinite(e.top))
-    return refuse(report, "the pool record's size, edge or ring is not a finite number");
-  if (!std::isfinite(pond.energy_level) || !within_range(pond.energy_level, -GREATEST_ENERGY, GREATEST_ENERGY))
-    return refuse(report, "the pool's energy %g is outside %g to %g", static_cast<double>(pond.energy_level),
-                  static_cast<double>(-GREATEST_ENERGY), static_cast<double>(GREATEST_ENERGY));
-  return check_wall(pond.obstacle_1, 1, report) && check_wall(pond.obstacle_2, 2, report);
-}
-
-// Energy only moves between the water, the food and the swimbots, and every
-// statistics sample brings the total back to the budget; a file whose stores add
-// up to far more (or less) than that was not saved by a running pool.
-bool energy_within_budget(const pool_file_contents_type& c, file_report_type* report) {
-  double total = static_cast<double>(c.pond.energy_level) + static_cast<double>(c.num_food_bits) * FOOD_BIT_ENERGY;
-  for (int i = 0; i < c.num_swimmers; ++i) total += c.swimmer[i].energy;
-  if (!(total >= 0.0 && total <= GREATEST_ENERGY))
-    return refuse(report, "the energy of pool, food and swimbots adds up to %.1f, where the pool holds %g", total,
-                  static_cast<double>(TOTAL_SYSTEM_ENERGY));
-  return true;
-}
-
-bool check_statistics(const statistics_type& st, file_report_type* report) {
-  if (!within(st.counter, 0, MAX_STATISTICS_SAMPLES - 1))
-    return refuse(report, "the statistics counter %d is outside 0 to %d", st.counter, MAX_STATISTICS_SAMPLES - 1);
-  for (int i = 0; i < MAX_STATISTICS_SAMPLES; ++i) {
-    if (!within(st.food_count[i], 0, MAX_FOOD_BITS))
-      return refuse(report, "statistics entry %d: food count %d is outside 0 to %d", i, st.food_count[i],
-                    MAX_FOOD_BITS);
-    if (!within(st.swimmer_count[i], 0, MAX_SWIMMERS))
-      return refuse(report, "statistics entry %d: swimbot count %d is outside 0 to %d", i, st.swimmer_count[i],
-                    MAX_SWIMMERS);
-  }
-  // The graphs scale by these.
-  const float* const series[] = {st.energy_efficiency, st.food_energy,    st.birth_rate,
-                                 st.swimmer_energy,    st.pond_energy,    st.total_energy};
-  for (const float* values : series) {
-    for (int i = 0; i < MAX_STATISTICS_SAMPLES; ++i) {
-      if (!std::isfinite(values[i])) return refuse(report, "statistics entry %d: a value is not a finite number", i);
-    }
-  }
-  return true;
-}
-
-bool check_microscope(const microscope_type& m, file_report_type* report) {
-  if (!within(m.autotracking_style, MicroscopeAutotrackingStyleNull,
-              MicroscopeAutotrackingStyleNumMicroscopeAutotrackingStyles - 1))
-    return refuse(report, "the microscope's autotracking style %d is outside -1 to %d", m.autotracking_style,
-                  MicroscopeAutotrackingStyleNumMicroscopeAutotrackingStyles - 1);
-  if (!std::isfinite(m.size) || !std::isfinite(m.zoom_velocity) || !finite_vector(m.center) ||
-      !finite_vector(m.autotracking_focus) || !finite_vector(m.velocity) || !std::isfinite(m.left) ||
-      !std::isfinite(m.bottom) || !std::isfinite(m.right) || !std::isfinite(m.top))
-    return refuse(report, "the microscope's view is not a finite number");
-  // The projection divides by it.
-  if (!std::isfinite(m.aspect_ratio) || !(m.aspect_ratio > 0.0f))
-    return refuse(report, "the microscope's aspect ratio is not a positive finite number");
-  return true;
-}
-
-void clear_report(file_report_type* report) {
-  report->status = PoolFileOK;
-  report->version = 0;
-  report->reason[0] = '\0';
-}
 
 void print_line(const char* before, const char* name, const char* after) {
   K_print_text(before);
@@ -487,354 +35,6 @@ void print_line(const char* before, const char* name, const char* after) {
 pool_file_contents_type staging;
 
 }  // namespace
-
-// ---- one record at a time -------------------------------------------------------
-
-void encode_swimmer_record(const swimmer_type& s, uint8_t* bytes) {
-  byte_writer w{bytes};
-  put_u32(&w, s.age);
-  put_i32(&w, s.num_parts);
-  put_i32(&w, s.index);
-  put_i32(&w, s.mouth);
-  put_i32(&w, s.genital);
-  put_bool(&w, s.alive);
-  put_hole(&w, 3);
-  put_i32(&w, s.num_offspring_as_pursuer);
-  put_i32(&w, s.num_offspring_as_pursued);
-  put_i32(&w, s.num_food_bits_eaten);
-  put_f32(&w, s.timer);
-  put_f32(&w, s.timer_delta);
-  put_f32(&w, s.color_shift);
-  put_f32(&w, s.energy);
-  put_f32(&w, s.energy_efficiency);
-  put_f32(&w, s.sum_lengths);
-  put_f32(&w, s.mass);
-  put_f32(&w, s.orientation);
-  put_f32(&w, s.spin);
-  put_vector(&w, s.position);
-  put_vector(&w, s.center_of_mass);
-  put_vector(&w, s.velocity);
-  put_vector(&w, s.heading);
-  std::memcpy(w.at, s.dna.gene, NUM_GENES);
-  w.at += NUM_GENES;
-  put_u8(&w, s.whip.exists);
-  put_hole(&w, 3);
-  put_f32(&w, s.whip.length);
-  put_i32(&w, s.whip.color);
-  put_vector(&w, s.whip.p1);
-  put_vector(&w, s.whip.p2);
-  put_vector(&w, s.whip.v1);
-  put_vector(&w, s.whip.v2);
-  for (int p = 0; p <= MAX_SWIMMER_PARTS; ++p) put_part(&w, s.part[p]);
-  const brain_type& b = s.brain;
-  put_i8(&w, b.state);
-  put_hole(&w, 3);
-  put_i32(&w, b.ideal_mate_color);
-  put_i32(&w, b.ideal_food_color);
-  put_i32(&w, b.ideal_num_sexy_parts_in_mate);
-  put_i32(&w, b.feared_color);
-  put_i32(&w, b.ideal_prey_color);
-  put_i32(&w, b.attraction_criteria);
-  put_i32(&w, b.chosen_mate);
-  put_i32(&w, b.chosen_prey);
-  put_i32(&w, b.feared_swimbot);
-  put_i32(&w, b.chosen_food_bit);
-  put_i32(&w, b.mate_search_index);
-  put_i32(&w, b.sizing_up);
-  put_i32(&w, b.num_visible_neighbors);
-  for (int n = 0; n < MAX_VISIBLE_NEIGHBORS; ++n) put_i32(&w, b.visible_neighbor[n]);
-  put_vector(&w, b.focus_direction);
-  put_i8(&w, s.diet);
-  put_hole(&w, 3);
-  K_ASSERT(w.at == bytes + SWIMMER_RECORD_BYTES);
-}
-
-void decode_swimmer_record(const uint8_t* bytes, swimmer_type* s) {
-  byte_reader r{bytes};
-  s->age = get_u32(&r);
-  s->num_parts = get_i32(&r);
-  s->index = get_i32(&r);
-  s->mouth = get_i32(&r);
-  s->genital = get_i32(&r);
-  s->alive = get_bool(&r);
-  skip_hole(&r, 3);
-  s->num_offspring_as_pursuer = get_i32(&r);
-  s->num_offspring_as_pursued = get_i32(&r);
-  s->num_food_bits_eaten = get_i32(&r);
-  s->timer = get_f32(&r);
-  s->timer_delta = get_f32(&r);
-  s->color_shift = get_f32(&r);
-  s->energy = get_f32(&r);
-  s->energy_efficiency = get_f32(&r);
-  s->sum_lengths = get_f32(&r);
-  s->mass = get_f32(&r);
-  s->orientation = get_f32(&r);
-  s->spin = get_f32(&r);
-  s->position = get_vector(&r);
-  s->center_of_mass = get_vector(&r);
-  s->velocity = get_vector(&r);
-  s->heading = get_vector(&r);
-  std::memcpy(s->dna.gene, r.at, NUM_GENES);
-  r.at += NUM_GENES;
-  s->whip.exists = get_u8(&r);
-  skip_hole(&r, 3);
-  s->whip.length = get_f32(&r);
-  s->whip.color = get_i32(&r);
-  s->whip.p1 = get_vector(&r);
-  s->whip.p2 = get_vector(&r);
-  s->whip.v1 = get_vector(&r);
-  s->whip.v2 = get_vector(&r);
-  for (int p = 0; p <= MAX_SWIMMER_PARTS; ++p) get_part(&r, &s->part[p]);
-  brain_type& b = s->brain;
-  b.state = static_cast<swimmer_brain_state>(get_i8(&r));
-  skip_hole(&r, 3);
-  b.ideal_mate_color = get_i32(&r);
-  b.ideal_food_color = get_i32(&r);
-  b.ideal_num_sexy_parts_in_mate = get_i32(&r);
-  b.feared_color = get_i32(&r);
-  b.ideal_prey_color = get_i32(&r);
-  b.attraction_criteria = get_i32(&r);
-  b.chosen_mate = get_i32(&r);
-  b.chosen_prey = get_i32(&r);
-  b.feared_swimbot = get_i32(&r);
-  b.chosen_food_bit = get_i32(&r);
-  b.mate_search_index = get_i32(&r);
-  b.sizing_up = get_i32(&r);
-  b.num_visible_neighbors = get_i32(&r);
-  for (int n = 0; n < MAX_VISIBLE_NEIGHBORS; ++n) b.visible_neighbor[n] = get_i32(&r);
-  b.focus_direction = get_vector(&r);
-  s->diet = static_cast<Diet>(get_i8(&r));
-  skip_hole(&r, 3);
-  K_ASSERT(r.at == bytes + SWIMMER_RECORD_BYTES);
-}
-
-void encode_food_bit_record(const food_bit_type& bit, uint8_t* bytes) {
-  byte_writer w{bytes};
-  put_i32(&w, bit.color);
-  put_vector(&w, bit.position);
-  put_hole(&w, 8);  // the velocity is always zero and is not stored
-  K_ASSERT(w.at == bytes + FOOD_BIT_RECORD_BYTES);
-}
-
-void decode_food_bit_record(const uint8_t* bytes, food_bit_type* bit) {
-  byte_reader r{bytes};
-  bit->color = get_i32(&r);
-  bit->position = get_vector(&r);
-  bit->velocity = {0.0f, 0.0f};
-  skip_hole(&r, 8);
-  K_ASSERT(r.at == bytes + FOOD_BIT_RECORD_BYTES);
-}
-
-void encode_pond_record(const pond_type& pond, uint8_t* bytes) {
-  byte_writer w{bytes};
-  put_f32(&w, pond.size);
-  put_f32(&w, pond.energy_level);
-  put_bool(&w, pond.cursor_dab.in);
-  put_hole(&w, 3);
-  put_vector(&w, pond.cursor_dab.position);
-  put_u16(&w, pond.cursor_dab.clock);
-  put_hole(&w, 2);
-  put_f32(&w, pond.edge.width);
-  put_f32(&w, pond.edge.height);
-  put_f32(&w, pond.edge.left);
-  put_f32(&w, pond.edge.bottom);
-  put_f32(&w, pond.edge.right);
-  put_f32(&w, pond.edge.top);
-  put_wall(&w, pond.obstacle_1);
-  put_wall(&w, pond.obstacle_2);
-  K_ASSERT(w.at == bytes + POND_RECORD_BYTES);
-}
-
-void decode_pond_record(const uint8_t* bytes, pond_type* pond) {
-  byte_reader r{bytes};
-  pond->size = get_f32(&r);
-  pond->energy_level = get_f32(&r);
-  pond->cursor_dab.in = get_bool(&r);
-  skip_hole(&r, 3);
-  pond->cursor_dab.position = get_vector(&r);
-  pond->cursor_dab.clock = get_u16(&r);
-  skip_hole(&r, 2);
-  pond->edge.width = get_f32(&r);
-  pond->edge.height = get_f32(&r);
-  pond->edge.left = get_f32(&r);
-  pond->edge.bottom = get_f32(&r);
-  pond->edge.right = get_f32(&r);
-  pond->edge.top = get_f32(&r);
-  get_wall(&r, &pond->obstacle_1);
-  get_wall(&r, &pond->obstacle_2);
-  K_ASSERT(r.at == bytes + POND_RECORD_BYTES);
-}
-
-void encode_statistics_record(const statistics_type& st, uint8_t* bytes) {
-  byte_writer w{bytes};
-  put_hole(&w, 4);  // graphics: a display flag, not pool state
-  put_i32(&w, st.mate_preference_status);
-  put_hole(&w, 24);  // frame
-  put_u32(&w, st.time);
-  put_i32(&w, st.counter);
-  put_int_series(&w, st.food_count);
-  put_int_series(&w, st.swimmer_count);
-  put_float_series(&w, st.energy_efficiency);
-  put_float_series(&w, st.food_energy);
-  put_float_series(&w, st.birth_rate);
-  put_float_series(&w, st.swimmer_energy);
-  put_float_series(&w, st.pond_energy);
-  put_float_series(&w, st.total_energy);
-  put_hole(&w, 4);  // margin
-  K_ASSERT(w.at == bytes + STATISTICS_RECORD_BYTES);
-}
-
-void decode_statistics_record(const uint8_t* bytes, statistics_type* st) {
-  byte_reader r{bytes};
-  skip_hole(&r, 4);
-  st->graphics = 0;
-  st->mate_preference_status = get_i32(&r);
-  skip_hole(&r, 24);
-  st->frame = {};
-  st->time = get_u32(&r);
-  st->counter = get_i32(&r);
-  get_int_series(&r, st->food_count);
-  get_int_series(&r, st->swimmer_count);
-  get_float_series(&r, st->energy_efficiency);
-  get_float_series(&r, st->food_energy);
-  get_float_series(&r, st->birth_rate);
-  get_float_series(&r, st->swimmer_energy);
-  get_float_series(&r, st->pond_energy);
-  get_float_series(&r, st->total_energy);
-  skip_hole(&r, 4);
-  st->margin = 0.0f;
-  K_ASSERT(r.at == bytes + STATISTICS_RECORD_BYTES);
-}
-
-void encode_microscope_record(const microscope_type& m, uint8_t* bytes) {
-  byte_writer w{bytes};
-  put_i32(&w, m.timer);
-  put_f32(&w, m.size);
-  put_f32(&w, m.aspect_ratio);
-  put_f32(&w, m.zoom_velocity);
-  put_vector(&w, m.center);
-  put_vector(&w, m.autotracking_focus);
-  put_vector(&w, m.velocity);
-  put_f32(&w, m.left);
-  put_f32(&w, m.bottom);
-  put_f32(&w, m.right);
-  put_f32(&w, m.top);
-  put_i8(&w, m.autotracking_style);
-  put_hole(&w, 3);
-  K_ASSERT(w.at == bytes + MICROSCOPE_RECORD_BYTES);
-}
-
-void decode_microscope_record(const uint8_t* bytes, microscope_type* m) {
-  byte_reader r{bytes};
-  m->timer = get_i32(&r);
-  m->size = get_f32(&r);
-  m->aspect_ratio = get_f32(&r);
-  m->zoom_velocity = get_f32(&r);
-  m->center = get_vector(&r);
-  m->autotracking_focus = get_vector(&r);
-  m->velocity = get_vector(&r);
-  m->left = get_f32(&r);
-  m->bottom = get_f32(&r);
-  m->right = get_f32(&r);
-  m->top = get_f32(&r);
-  m->autotracking_style = static_cast<MicroscopeAutotrackingStyle>(get_i8(&r));
-  skip_hole(&r, 3);
-  K_ASSERT(r.at == bytes + MICROSCOPE_RECORD_BYTES);
-}
-
-// ---- the whole pool file ------------------------------------------------------------
-
-void encode_pool_file(const pool_file_contents_type& c, uint8_t* bytes) {
-  K_ASSERT(within(c.num_swimmers, 0, MAX_SWIMMERS));
-  K_ASSERT(within(c.num_food_bits, 0, MAX_FOOD_BITS));
-  byte_writer w{bytes};
-  put_i32(&w, c.version);
-  put_u32(&w, c.time);
-  put_i32(&w, c.attraction_criterion);
-  put_i32(&w, c.num_swimmers);
-  for (int i = 0; i < c.num_swimmers; ++i) {
-    encode_swimmer_record(c.swimmer[i], w.at);
-    w.at += SWIMMER_RECORD_BYTES;
-  }
-  put_i32(&w, c.num_food_bits);
-  for (int f = 0; f < c.num_food_bits; ++f) {
-    encode_food_bit_record(c.food_bit[f], w.at);
-    w.at += FOOD_BIT_RECORD_BYTES;
-  }
-  encode_pond_record(c.pond, w.at);
-  w.at += POND_RECORD_BYTES;
-  encode_statistics_record(c.statistics, w.at);
-  w.at += STATISTICS_RECORD_BYTES;
-  encode_microscope_record(c.microscope, w.at);
-  w.at += MICROSCOPE_RECORD_BYTES;
-  K_ASSERT(w.at == bytes + pool_file_size(c.num_swimmers, c.num_food_bits));
-}
-
-bool decode_pool_file(const uint8_t* bytes, size_t size, pool_file_contents_type* c, file_report_type* report) {
-  clear_report(report);
-  if (size < 4) return refuse(report, "the file is %zu bytes long and ends before its version number", size);
-  byte_reader r{bytes};
-  c->version = get_i32(&r);
-  report->version = c->version;
-  if (c->version != currentVersionNumber) {
-    report->status = PoolFileWrongVersion;
-    std::snprintf(report->reason, sizeof report->reason, "the file is of version %d, not %d", c->version,
-                  currentVersionNumber);
-    return false;
-  }
-  if (size < POOL_FILE_HEADER_BYTES)
-    return refuse(report, "the file is %zu bytes long and ends inside its header", size);
-  c->time = get_u32(&r);
-  c->attraction_criterion = get_i32(&r);
-  c->num_swimmers = get_i32(&r);
-  if (!within(c->num_swimmers, 0, MAX_SWIMMERS))
-    return refuse(report, "the swimbot count %d is outside 0 to %d", c->num_swimmers, MAX_SWIMMERS);
-  const size_t food_count_at = POOL_FILE_HEADER_BYTES + SWIMMER_RECORD_BYTES * static_cast<size_t>(c->num_swimmers);
-  if (size < food_count_at + 4)
-    return refuse(report, "the file is %zu bytes long and ends before the food count that follows %d swimbots",
-                  size, c->num_swimmers);
-  byte_reader food_count{bytes + food_count_at};
-  c->num_food_bits = get_i32(&food_count);
-  if (!within(c->num_food_bits, 0, MAX_FOOD_BITS))
-    return refuse(report, "the food count %d is outside 0 to %d", c->num_food_bits, MAX_FOOD_BITS);
-  const size_t expected = pool_file_size(c->num_swimmers, c->num_food_bits);
-  if (size != expected)
-    return refuse(report, "the file is %zu bytes long where %d swimbots and %d food bits take %zu", size,
-                  c->num_swimmers, c->num_food_bits, expected);
-  if (!within(c->attraction_criterion, NO_ATTRACTION, NUM_ATTRACTIONS - 1))
-    return refuse(report, "the attraction criterion %d is outside %d to %d", c->attraction_criterion,
-                  NO_ATTRACTION, NUM_ATTRACTIONS - 1);
-
-  for (int i = 0; i < c->num_swimmers; ++i) {
-    decode_swimmer_record(r.at, &c->swimmer[i]);
-    r.at += SWIMMER_RECORD_BYTES;
-    if (!check_swimmer(c->swimmer[i], i, report)) return false;
-  }
-  r.at += 4;  // the food count, read above
-  for (int f = 0; f < c->num_food_bits; ++f) {
-    food_bit_type& bit = c->food_bit[f];
-    decode_food_bit_record(r.at, &bit);
-    r.at += FOOD_BIT_RECORD_BYTES;
-    if (!within(bit.color, 0, NUM_FOOD_COLORS - 1))
-      return refuse(report, "food bit %d: colour %d is outside 0 to %d", f, bit.color, NUM_FOOD_COLORS - 1);
-    if (!finite_vector(bit.position)) return refuse(report, "food bit %d: its position is not a finite number", f);
-    if (!within_reach(bit.position))
-      return refuse(report, "food bit %d: it lies farther than %g from the pool's centre", f,
-                    static_cast<double>(FARTHEST_REACH));
-  }
-  decode_pond_record(r.at, &c->pond);
-  r.at += POND_RECORD_BYTES;
-  if (!check_pond(c->pond, report)) return false;
-  if (!energy_within_budget(*c, report)) return false;
-  decode_statistics_record(r.at, &c->statistics);
-  r.at += STATISTICS_RECORD_BYTES;
-  if (!check_statistics(c->statistics, report)) return false;
-  decode_microscope_record(r.at, &c->microscope);
-  r.at += MICROSCOPE_RECORD_BYTES;
-  if (!check_microscope(c->microscope, report)) return false;
-  K_ASSERT(r.at == bytes + size);
-  return true;
-}
 
 // ---- the running pool -------------------------------------------------------------
 
@@ -851,7 +51,7 @@ void gather_pool_contents(uint32_t time, pool_file_contents_type* c) {
     c->num_swimmers += 1;
   }
   c->num_food_bits = number_of_food_bits();
-  K_ASSERT(within(c->num_food_bits, 0, MAX_FOOD_BITS));
+  K_ASSERT(c->num_food_bits >= 0 && c->num_food_bits <= MAX_FOOD_BITS);
   for (int f = 0; f < c->num_food_bits; ++f) {
     c->food_bit[f] = {};
     get_food_data_for_saving_file(f, &c->food_bit[f]);
@@ -880,7 +80,7 @@ void install_pool_contents(const pool_file_contents_type& c) {
 bool save_pool_file(uint32_t time, const char* name, file_report_type* report) {
   file_report_type local_report;
   if (report == nullptr) report = &local_report;
-  clear_report(report);
+  clear_file_report(report);
   report->version = currentVersionNumber;
 
   atomic_file_type file;
@@ -908,7 +108,7 @@ bool save_pool_file(uint32_t time, const char* name, file_report_type* report) {
 }
 
 bool load_pool_bytes(uint32_t* time, const uint8_t* bytes, size_t size, const char* name, bool* compatible_version,
-                     file_report_type* report) {
+                     file_report_type* report, before_pool_install_type before_install) {
   file_report_type local_report;
   if (report == nullptr) report = &local_report;
   *compatible_version = true;
@@ -937,6 +137,10 @@ bool load_pool_bytes(uint32_t* time, const uint8_t* bytes, size_t size, const ch
     K_print_text("': ");
     K_print_text(report->reason);
     K_new_line();
+    return false;
+  }
+  if (before_install != nullptr && !before_install()) {
+    print_line("Oops - I kept the running pool: the step before loading '", name, "' failed");
     return false;
   }
   *time = staging.time;
@@ -1002,21 +206,22 @@ bool read_whole_file(const char* name, std::vector<uint8_t>* bytes, size_t limit
 
 }  // namespace
 
-bool load_pool_file(uint32_t* time, const char* name, bool* compatible_version, file_report_type* report) {
+bool load_pool_file(uint32_t* time, const char* name, bool* compatible_version, file_report_type* report,
+                    before_pool_install_type before_install) {
   file_report_type local_report;
   if (report == nullptr) report = &local_report;
-  clear_report(report);
+  clear_file_report(report);
   *compatible_version = true;
   std::vector<uint8_t> bytes;
   if (!read_whole_file(name, &bytes, MAX_POOL_FILE_BYTES, report)) {
     print_line("Oops - I couldn't open the file, '", name ? name : "", "'");
     return false;
   }
-  return load_pool_bytes(time, bytes.data(), bytes.size(), name, compatible_version, report);
+  return load_pool_bytes(time, bytes.data(), bytes.size(), name, compatible_version, report, before_install);
 }
 
 bool inspect_pool_file(const char* name, pool_file_contents_type* contents, file_report_type* report) {
-  clear_report(report);
+  clear_file_report(report);
   std::vector<uint8_t> bytes;
   if (!read_whole_file(name, &bytes, MAX_POOL_FILE_BYTES, report)) return false;
   return decode_pool_file(bytes.data(), bytes.size(), contents, report);

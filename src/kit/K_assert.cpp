@@ -4,11 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit/K_host_services.h"
+
 namespace {
 
+// On stderr, and in the host's message box when it has one.
 [[noreturn]] void print_and_exit(const char* expression, const char* file, int line) {
-  std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", expression, file, line);
+  char text[512];
+  std::snprintf(text, sizeof text, "Assertion failed: %s, file %s, line %d", expression, file, line);
+  std::fprintf(stderr, "%s\n", text);
   std::fflush(stderr);
+  const K_host_services_type& host = K_host_services();
+  if (host.message_box != nullptr) host.message_box("Tidemere", text);
   std::_Exit(3);
 }
 

@@ -2,8 +2,8 @@
 // then ends the process. They stay on in every build.
 #pragma once
 
-// Receives a failed assertion. The default prints to stderr and exits; the
-// desktop host installs one that also shows a message box. Must not return.
+// Receives a failed assertion. The default prints to stderr, shows the host
+// services' message box when there is one, and exits. Must not return.
 using K_assert_handler = void (*)(const char* expression, const char* file, int line);
 
 // Installs a handler; nullptr restores the default. Returns the previous one.

@@ -1,12 +1,13 @@
 // The immediate-mode 2D drawing library: a 256-entry colour map, a stack of
 // world rectangles, and primitives drawn into an in-memory back buffer of
 // 16-bit RGB555 pixels (0x7C00 red, 0x03E0 green, 0x001F blue). The host puts
-// the buffer on screen through the presenter it installs; tests read it
+// the buffer on screen through the presenter of its services; tests read it
 // directly.
 #pragma once
 
 #include <cstdint>
 
+#include "kit/K_camera.h"
 #include "kit/K_vector_tools.h"
 
 constexpr int MAX_WORLD_VIEWS = 10;
@@ -30,14 +31,10 @@ struct K_back_buffer_type {
   int pitch;   // bytes per row
 };
 
-// Receives the whole finished frame from swapbuffers (buffer copied to the
-// window's top-left corner). nullptr: swapbuffers shows nothing.
-using K_presenter_type = void (*)(const K_back_buffer_type& buffer);
-K_presenter_type K_set_presenter(K_presenter_type presenter);  // returns the previous one
 K_back_buffer_type K_get_back_buffer();
 
 // Resets every field of the module, including the one-time part of ginit
-// (so the next ginit builds the colour map again) and the presenter.
+// (so the next ginit builds the colour map again).
 void initialize_K_graphics_library();
 
 // Set-up and window.
@@ -46,7 +43,7 @@ void K_set_up_back_buffer(const K_window_type& window);  // new buffer of the wi
 void resize_viewport(const K_window_type& window);       // window size; buffer becomes the drawing target
 void set_window_size(int width, int height);             // pixels
 void get_graphics_window_size(int* width, int* height);  // truncated to integers
-void swapbuffers(const K_window_type& window);           // hands the whole buffer to the presenter
+void swapbuffers(const K_window_type& window);           // hands the whole buffer to the host's presenter
 void gexit();                                            // releases all 256 pens and brushes
 
 // Colours: index 0 to 255 (fatal assertion otherwise).
@@ -59,6 +56,8 @@ uint16_t K_color_pixel(int index);  // RGB555 value that entry index draws with 
 void ortho2(double left, double right, double bottom, double top);
 void pushmatrix();  // the next level keeps the rectangle last set on it
 void popmatrix();
+// The window and the current view as a camera; the two mappings below go through it.
+K_camera_type K_get_camera();
 void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y);
 void map_world_coordinate_to_screen_coordinate(double world_x, double world_y, int* screen_x, int* screen_y);
 

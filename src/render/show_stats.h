@@ -10,13 +10,11 @@
 
 #include "observe/stats.h"
 
-// Draws the graph in the interface's graph panel.
-void display_statistics_graphics(const statistics_type& statistics);
-// Draws it in the given panel rectangle (interface space).
+// Draws the graph in the given panel rectangle (interface space).
 void display_statistics_in_panel(const statistics_type& statistics, float left, float bottom, float right,
                                  float top);
-// The graph, while the statistics say the panel has fully opened.
-void show_statistics();
+// The graph in the panel the caller names, while the statistics say the panel has fully opened.
+void show_statistics(float left, float bottom, float right, float top);
 
 // The time axis spans the last 100000 frames: "0" to " 100000" until then,
 // else time - 100000 to time.

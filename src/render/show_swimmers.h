@@ -1,7 +1,7 @@
 // Drawing the swimbots into the microscope view: culling, three levels of
 // detail chosen by the zoom, the newborn's white period, the feeding jaws and
-// the mate pointer. Everything is drawn in pool coordinates under the
-// projection the microscope has set.
+// the mate pointer. Everything is drawn in pool coordinates through the
+// scene camera (render/scene_view.h), which each drawing applies first.
 #pragma once
 
 #include "sim/swimmers.h"
@@ -33,6 +33,7 @@ void show_all_swimmers();
 // selection), and, while show_trail is set, the selected swimbot's trail
 // through its nodes in order. The ranking autotracking styles then replace the
 // selection by their living leader, or -1 when there is none; the new
-// selection's circle shows on the next drawing.
-void display_swimmer_annotations(int* selected_swimmer, const vector_2D_type* trail_nodes, int num_trail_nodes,
-                                 bool show_trail);
+// selection's circle shows on the next drawing. Returns the selection the
+// pass leaves (selected_swimmer itself when nothing replaced it).
+int display_swimmer_annotations(int selected_swimmer, const vector_2D_type* trail_nodes, int num_trail_nodes,
+                                bool show_trail);

@@ -128,16 +128,19 @@ vector_2D_type food_space_point_of_pixel(int x, int y) {
 
 void initialize_food_pond_world() {}
 
-void initialize_food() {
+void clear_food() {
   food.grabbed_food_bit = -1;
   food.num_bits = 0;
   for (auto& bit : food.bit) bit = {};
+  food.clock = 0;
+}
 
+void initialize_food() {
+  clear_food();
   if (food.num_bits < MAX_FOOD_BITS && pond_energy_level() > FOOD_BIT_ENERGY) {
     make_food_bit_in_start_up_disk();
     while (food.num_bits < MAX_FOOD_BITS && pond_energy_level() > 0.0f) make_food_bit_in_start_up_disk();
   }
-  food.clock = 0;
 }
 
 void compute_food() {

@@ -25,6 +25,9 @@ struct food_type {
 void initialize_food_pond_world();  // nothing to set up
 // Empties the table and pours the pool's energy into bits around the centre.
 void initialize_food();
+// Empties the table as initialize_food does, with no bit made and no random number drawn;
+// the pool's energy is not touched.
+void clear_food();
 // One frame: the budding clock.
 void compute_food();
 

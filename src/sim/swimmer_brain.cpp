@@ -8,6 +8,8 @@
 
 #include "sim/swimmer_brain.h"
 
+#include <limits>
+
 #include "kit/K_assert.h"
 #include "kit/K_randomizer.h"
 #include "sim/attraction.h"
@@ -29,6 +31,11 @@ constexpr float STEERING_WEIGHT = 0.5f;
 constexpr int MOST_VISIBLE_NEIGHBORS = MAX_VISIBLE_NEIGHBORS - 1;
 constexpr double LEAST_ATTRACTIVENESS = -1.0;
 constexpr float SIGHT_RANGE = 300.0f;  // handed to the food search, which does not bound by it
+
+// Counters of a life stop at the largest int (a pool file may bring them there).
+void count_one_more(int* counter) {
+  if (*counter < std::numeric_limits<int>::max()) *counter += 1;
+}
 
 vector_2D_type genital_end(const swimmer_type& sw) { return sw.part[sw.genital].end; }
 vector_2D_type mouth_end(const swimmer_type& sw) { return sw.part[sw.mouth].end; }
@@ -185,8 +192,8 @@ void try_to_mate(int s) {
   pursued.energy *= 0.5f;
   swimmer_type& child = swimmer_at(c);
   mate_genes(pursuer.dna, pursued.dna, &child.dna);
-  pursuer.num_offspring_as_pursuer += 1;
-  pursued.num_offspring_as_pursued += 1;
+  count_one_more(&pursuer.num_offspring_as_pursuer);
+  count_one_more(&pursued.num_offspring_as_pursued);
   pursuer.velocity = {0.0f, 0.0f};
   pursuer.timer_delta = 0.0f;  // the muscles restart slowly
   pursued.velocity = {0.0f, 0.0f};
@@ -213,7 +220,7 @@ void eat_chosen_food_bit(int s) {
   kill_food_bit(eaten);
   sw.energy += FOOD_ENERGY;
   sw.timer_delta = 0.0f;
-  sw.num_food_bits_eaten += 1;
+  count_one_more(&sw.num_food_bits_eaten);
   for (swimmer_type& other : swimmer_slots()) {
     if (other.alive && other.brain.chosen_food_bit == eaten) other.brain.state = LOOKING_FOR_FOOD;
   }

@@ -24,9 +24,11 @@ struct swimmer_table_state {
   population_event_counts_type events;
 };
 
-// What lives for the whole run: installed by the host, never reset.
+// What lives for the whole run, never reset: the hook installed by the host, and the slots'
+// generations (a new pool keeps counting, so no handle from an earlier pool matches).
 struct swimmer_run_state {
   swimmer_event_hook_type event_hook;
+  unsigned generation[MAX_SWIMMERS];
 };
 
 swimmer_table_state table;
@@ -39,6 +41,13 @@ void initialize_newborn_brain(brain_type* brain) {
   brain->chosen_prey = -1;
   brain->feared_swimbot = -1;
   brain->focus_direction = {1.0f, 0.0f};
+}
+
+// A swimbot now fills slot s.
+void next_generation(int s) {
+  unsigned& generation = run.generation[s];
+  generation += 1;
+  if (generation == 0) generation = 1;  // 0 stays the none handle's
 }
 
 }  // namespace
@@ -58,6 +67,11 @@ swimmer_type& swimmer_at(int s) {
 std::span<swimmer_type, MAX_SWIMMERS> swimmer_slots() { return table.swimmer; }
 
 bool is_swimmer_slot(int s) { return s >= 0 && s < MAX_SWIMMERS; }
+
+unsigned swimmer_generation(int s) {
+  K_ASSERT(is_swimmer_slot(s));
+  return run.generation[s];
+}
 
 void a_swimmer_is_born(int s, float x, float y, float orientation, float energy) {
   swimmer_type& sw = swimmer_at(s);
@@ -90,6 +104,7 @@ void a_swimmer_is_born(int s, float x, float y, float orientation, float energy)
   compute_anatomy(&sw);
   for (part_type& part : sw.part) part.old_end = part.end;  // no motion before birth
   compute_energy_efficiency(&sw, &table.efficiency_start[s], true);
+  next_generation(s);
 }
 
 int reincarnate_dead_swimmer() {
@@ -118,7 +133,10 @@ void kill_all_swimmers() {
 
 void get_swimmer_data(int s, swimmer_type* record) { *record = swimmer_at(s); }
 
-void set_swimmer_data(int s, const swimmer_type& record) { swimmer_at(s) = record; }
+void set_swimmer_data(int s, const swimmer_type& record) {
+  swimmer_at(s) = record;
+  next_generation(s);
+}
 
 const swimmer_type& swimmer_record(int s) { return swimmer_at(s); }
 

@@ -22,6 +22,7 @@ void kill_all_swimmers();        // every slot, living or not (stale energy retu
 void get_swimmer_data(int s, swimmer_type* record);
 // The record of slot s in place, for drawing: no copy of the table each frame.
 const swimmer_type& swimmer_record(int s);
+// The slot now holds this record: a new swimbot as far as handles are concerned (see the generation).
 void set_swimmer_data(int s, const swimmer_type& record);
 bool get_swimmer_alive(int s);
 vector_2D_type position_of_swimmer(int s);  // the centre of mass
@@ -31,6 +32,9 @@ int get_number_of_swimmers();               // living swimbots
 swimmer_type& swimmer_at(int s);
 std::span<swimmer_type, MAX_SWIMMERS> swimmer_slots();  // every record in slot order, for their loops
 bool is_swimmer_slot(int s);  // 0 to MAX_SWIMMERS - 1
+// Changes every time slot s is filled with a swimbot (any birth, or a record set into it) and never
+// comes back to an earlier value in a run (0 is never used): a new pool does not reset it. Not saved.
+unsigned swimmer_generation(int s);
 
 // The body functions for a slot.
 void compute_anatomy(int s);  // lays the body out around the swimbot's position

@@ -168,18 +168,34 @@ int ranking(Value value_of) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Handles.
+
+swimmer_handle swimmer_handle_of(int slot) {
+  if (!is_swimmer_slot(slot) || !get_swimmer_alive(slot)) return {};
+  return {slot, swimmer_generation(slot)};
+}
+
+int swimmer_slot_of(swimmer_handle handle) {
+  if (!is_swimmer_slot(handle.slot) || !get_swimmer_alive(handle.slot)) return -1;
+  return swimmer_generation(handle.slot) == handle.generation ? handle.slot : -1;
+}
+
+// ---------------------------------------------------------------------------
 // Creation and removal.
 
 void initialize_swimmer_pond_world() { copy_pond_walls_for_swimmers(); }
 
-void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
+void clear_swimmers() {
   K_initialize_math_tools();
-  population.grabbed_swimmer = -1;
-  population.previous_position_while_grabbed = {0.0f, 0.0f};
   set_attraction(NORMAL_ATTRACTION);
   reset_swimmer_table();
-  for (int f = 0; f < MAX_FOOD_BITS; f++) population.pursuers_of_food_bit[f] = 0;
+  population = {};
+  population.grabbed_swimmer = -1;
+  reset_group();
+}
 
+void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
+  clear_swimmers();
   for (int g = 0; g < NUM_GENES; g++) {
     population.neighborhood_x_offset[g] = 2.0f * K_random() - 1.0f;
     population.neighborhood_y_offset[g] = 2.0f * K_random() - 1.0f;
@@ -221,7 +237,6 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
   }
   K_ASSERT(swimmer_index >= 0);
   K_ASSERT(swimmer_index < MAX_SWIMMERS);
-  reset_group();
 }
 
 void clone_swimmer(int parent) {
@@ -344,7 +359,8 @@ float get_average_num_offspring() {
   int count = 0;
   for (const swimmer_type& sw : swimmer_slots()) {
     if (!sw.alive) continue;
-    sum += static_cast<float>(sw.num_offspring_as_pursued + sw.num_offspring_as_pursuer);
+    // Summed wide: a pool file may bring either count to the ends of int.
+    sum += static_cast<float>(static_cast<int64_t>(sw.num_offspring_as_pursued) + sw.num_offspring_as_pursuer);
     count++;
   }
   return count == 0 ? 0.0f : sum / static_cast<float>(count);

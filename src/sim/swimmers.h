@@ -24,10 +24,22 @@ enum SwimmerInitialization : int32_t {
 // whose bodies (sim/swimmer_body) and brains (sim/swimmer_brain) this header also brings.
 // Swimbots are named by slot (0 to MAX_SWIMMERS - 1, -1 for none).
 
+// A reference to one swimbot that cannot go stale: once that swimbot dies, or its slot is
+// filled again, the handle names nobody (as a handle of slot -1 does).
+struct swimmer_handle {
+  int slot = -1;
+  unsigned generation = 0;
+};
+swimmer_handle swimmer_handle_of(int slot);  // the swimbot now in slot; none for -1 or a dead slot
+int swimmer_slot_of(swimmer_handle handle);  // its slot, or -1 when it has died or its slot was reused
+
 // Copies the two Great Walls from the pool; the swimbots collide with these copies.
 void initialize_swimmer_pond_world();
 // Empties the table and makes the first population from the pool's energy (50 each, at most 200).
 void initialize_all_swimmers(SwimmerInitialization initialization_scheme);
+// Empties the table as a new population does, with no swimbot made and no random number drawn;
+// the pool's energy is not touched and the attraction criterion is back to normal.
+void clear_swimmers();
 void clone_swimmer(int parent);  // a copy is born beside the parent; nothing when 999 or more live
 // A swimbot born full-grown from a genome at a pool point, costing the pool 50. Gives its slot in
 // new_s (-1 when no slot was free) and returns whether one was born. The core of loading a genome file.

@@ -14,7 +14,7 @@ struct help_page_type {
   const char* second_column[HELP_PAGE_BODY_LINES];  // nullptr entries: none
 };
 
-void show_help_text(interface_type* the_interface);
+void show_help_text(const help_screen_type& screen);  // once the panel has opened
 
 // Page 1 to NUM_HELP_PAGES; nullptr for any other number.
 const help_page_type* help_page(int page);

@@ -7,8 +7,12 @@
 
 #include "ui/interface.h"
 
-// Draws every screen that is on, in interface space (the caller sets the view).
-void display_interface_graphics(interface_type* the_interface);
+// The panels in interface space, then the buttons (see ui/interface.h).
+void show_interface();
+
+// Draws every screen of interface_record() that is on, in interface space
+// (the caller sets the view).
+void display_interface_graphics();
 
 // The swimbot readout's texts, exactly as drawn; each buffer holds any value a
 // pool file can carry. A value too wide for the room beside its label at the

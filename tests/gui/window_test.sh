@@ -3,7 +3,10 @@
 # folder, click the water, open and close panels with keys and buttons, change
 # the mate criterion, save to a slot, close the window as a window manager
 # does; then check the debug file and the saved pools, start again and check
-# that the pool goes on from where it was. Screenshots stay in
+# that the pool goes on from where it was; then start with a recent pool that
+# does not load (the pool panel must say so, also after a size change) and
+# make the exit save fail (a message box, and a non-zero exit status).
+# Screenshots stay in
 # <build>/gui_shots for a person to look at.
 # Usage: window_test.sh BUILD_FOLDER (exit 77: skipped, a tool is missing)
 set -uo pipefail
@@ -50,8 +53,26 @@ key() { xdotool key --window "$wid" "$@"; sleep 0.1; }
 settle() { sleep 0.6; }  # a panel opens in 7 frames
 shot() { import -window "$wid" "$shots/$1.png"; }
 pixel() { convert "$shots/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
+# close_program [save-fails]: with save-fails, the exit save is expected to
+# fail: its message box is photographed and closed, and the status is not 0.
 close_program() {
   "$build/tidemere-close-window" "$wid" || fail "could not send the close message"
+  if [ "${1:-}" = save-fails ]; then
+    # The message box needs the X core fonts; without them the window system
+    # refuses it and only stderr tells.
+    local box="" tries=0
+    while [ -z "$box" ] && kill -0 "$pid" 2>/dev/null && [ $tries -lt 50 ]; do
+      box=$(xdotool search --name 'pool was not saved' 2>/dev/null | head -n 1)
+      sleep 0.2
+      tries=$((tries + 1))
+    done
+    if [ -n "$box" ]; then
+      import -window "$box" "$shots/13-save-failed-box.png"
+      "$build/tidemere-close-window" "$box" || fail "could not close the message box"
+    else
+      echo "note: no message box appeared (this display has no message system)"
+    fi
+  fi
   local waited=0
   while kill -0 "$pid" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.2; waited=$((waited + 1)); done
   if kill -0 "$pid" 2>/dev/null; then
@@ -60,7 +81,12 @@ close_program() {
   fi
   wait "$pid"
   local status=$?
-  [ $status -eq 0 ] || fail "the program ended with status $status"
+  if [ "${1:-}" = save-fails ]; then
+    [ $status -ne 0 ] || fail "a failed exit save ended with status 0"
+    grep -q "could not be saved" "$work/stderr.txt" || fail "stderr does not say the pool was not saved"
+  else
+    [ $status -eq 0 ] || fail "the program ended with status $status"
+  fi
 }
 # A panel is grey; the water is not. Two points inside every big panel's
 # rectangle and away from its buttons tell whether one is open.
@@ -141,6 +167,20 @@ grep -qx "Reading file, 'recent_pool_version_4.tdm' (version 4)" debug.txt || fa
 grep -qx "Starting at time $time_saved with $swimbots_saved swimbots" debug.txt ||
   fail "restart did not restore time $time_saved and $swimbots_saved swimbots: $(grep '^Starting' debug.txt)"
 [ "$(field recent_pool_version_4.tdm "simulation time")" -gt "$time_saved" ] || fail "time did not go on after the restart"
+
+# --- Third run: the recent pool does not load, and the exit save fails.
+printf 'not a pool' >recent_pool_version_4.tdm
+start_program
+settle
+shot 11-refused-pool
+expect_panel 11-refused-pool
+xdotool windowsize --sync "$wid" 600 560 2>/dev/null || xdotool windowsize "$wid" 600 560
+settle
+shot 12-refused-pool-resized
+expect_panel 12-refused-pool-resized
+[ "$(cat recent_pool_version_4.tdm.refused 2>/dev/null)" = "not a pool" ] || fail "the refused pool was not set aside"
+mkdir recent_pool_version_4.tdm  # nothing can be renamed over a folder
+close_program save-fails
 
 if [ $failures -gt 0 ]; then
   echo "stderr of the program:"; cat "$work/stderr.txt"

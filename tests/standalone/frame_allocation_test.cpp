@@ -46,7 +46,6 @@ namespace {
 
 TEST(FrameAllocation, AFullPoolRunsAndIsDrawnWithoutAllocating) {
   const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
-  const K_millisecond_tick_type previous_tick = set_frame_tick_source(nullptr);
   start_up(window, 1234, nullptr);
   start_fresh_random_pool();
   resize_screen(window);
@@ -72,7 +71,6 @@ TEST(FrameAllocation, AFullPoolRunsAndIsDrawnWithoutAllocating) {
 
   stop_lineage();
   std::fclose(events);
-  set_frame_tick_source(previous_tick);
   EXPECT_EQ(allocations, 0);
   EXPECT_GT(get_number_of_swimmers(), MAX_SWIMMERS / 2);  // the frames ran a full pool
 }

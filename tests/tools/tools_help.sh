@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every command-line tool answers --help with its usage on standard output and
-# exit 0, writing no file; an unknown option is refused with exit 2; the
-# runner and the desktop program name the version CMake keeps. Usage: tools_help.sh BUILD_FOLDER
+# exit 0, writing no file, and exit 1 when the usage can't be written (into a
+# full device); an unknown option is refused with exit 2; the runner and the
+# desktop program name the version CMake keeps. Usage: tools_help.sh BUILD_FOLDER
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
@@ -26,10 +27,26 @@ for tool in tidemere $(cd "$source_dir/tools" && ls -- *.cpp | sed 's/\.cpp$//')
   "$build/$tool" --no-such-option >out.txt 2>err.txt
   status=$?
   [ "$status" -eq 2 ] || fail "$tool --no-such-option exited $status, not 2"
+  if [ "$tool" != tidemere ] && [ -w /dev/full ]; then  # the desktop program is not a tool of this folder
+    "$build/$tool" --help >/dev/full 2>err.txt
+    status=$?
+    [ "$status" -eq 1 ] || fail "$tool --help into a full device exited $status, not 1"
+    grep -q "standard output" err.txt || fail "$tool --help into a full device: $(cat err.txt)"
+  fi
   leftovers=$(ls -A | grep -v -x -e out.txt -e err.txt)
   [ -z "$leftovers" ] || fail "$tool wrote files for options: $leftovers"
   rm -f -- ./*
 done
+
+# The runner's other prints of its own: each command's help and the version.
+if [ -x "$build/tidemere-batch" ] && [ -w /dev/full ]; then
+  for words in "new --help" "sweep plan --help" "--version"; do
+    # shellcheck disable=SC2086
+    "$build/tidemere-batch" $words >/dev/full 2>/dev/null
+    status=$?
+    [ "$status" -eq 1 ] || fail "tidemere-batch $words into a full device exited $status, not 1"
+  done
+fi
 
 version=$(sed -n 's/^project(Tidemere VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 for program in tidemere tidemere-batch; do

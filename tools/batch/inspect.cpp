@@ -1,11 +1,13 @@
 // inspect: what a pool file holds, or why it is refused.
-#include <cinttypes>
-#include <cstdio>
+#include "batch/inspect.h"
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
-#include "batch/batch.h"
+#include "batch/common.h"
+#include "batch/safe_run.h"
 #include "io/save_load.h"
 #include "observe/lineage.h"
 #include "sim/attraction.h"
@@ -36,12 +38,10 @@ const char* const COLOR_NAMES[NUM_PART_COLORS] = {"red", "orange", "yellow", "gr
 const char* color_name(int color) { return color >= 0 && color < NUM_PART_COLORS ? COLOR_NAMES[color] : "none"; }
 
 // One row per living swimbot of the inspected pool, in slot order.
-bool write_swimbots_csv(const char* name) {
-  FILE* csv = std::fopen(name, "w");
-  if (csv == nullptr) {
-    std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", name, std::strerror(errno));
-    return false;
-  }
+// Written whole or not at all: the table that was there stays when this fails.
+bool write_swimbots_csv(const std::string& name) {
+  FILE* csv = open_atomic_output(name);
+  if (csv == nullptr) return false;
   std::fputs("id,slot,age,energy,parts,color,part_colors,preferred_criterion,ideal_mate_color,"
              "ideal_num_sexy_parts,offspring_as_pursuer,offspring_as_pursued,food_bits_eaten,genome\n",
              csv);
@@ -62,16 +62,12 @@ bool write_swimbots_csv(const char* name) {
     for (int g = 0; g < NUM_GENES; g++) std::fprintf(csv, "%02x", sw.dna.gene[g]);
     std::fputc('\n', csv);
   }
-  const bool written = std::ferror(csv) == 0;
-  if (std::fclose(csv) != 0 || !written) {
-    std::fprintf(stderr, "tidemere-batch: couldn't write all of %s\n", name);
-    std::remove(name);
-    return false;
-  }
-  return true;
+  return close_atomic_output(csv, name);
 }
 
 int inspect(const char* name) {
+  const int refused = check_outputs(name, "", {swimbots_csv});
+  if (refused != EXIT_DONE) return refused;
   file_report_type report = {};
   const bool loadable = inspect_pool_file(name, &inspected_pool, &report);
   if (!loadable) {
@@ -98,7 +94,7 @@ int inspect(const char* name) {
   print_wall("wall 2:", pool.pond.obstacle_2);
   std::printf("statistics counter: %d\n", pool.statistics.counter);
   if (!swimbots_csv.empty()) {
-    if (!write_swimbots_csv(swimbots_csv.c_str())) return EXIT_REFUSED;
+    if (!write_swimbots_csv(swimbots_csv)) return EXIT_REFUSED;
     std::printf("swimbots written:   %s\n", swimbots_csv.c_str());
   }
   return EXIT_DONE;

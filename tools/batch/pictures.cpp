@@ -3,6 +3,8 @@
 // run write a numbered PNG every K frames. Both draw through the controller's
 // own scene drawing, which takes no random numbers, so filming a run leaves
 // its pool as it would be unfilmed.
+#include "batch/pictures.h"
+
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -11,10 +13,11 @@
 #include <system_error>
 
 #include "app/control.h"
-#include "batch/batch.h"
-#include "kit/K_png.h"
+#include "batch/common.h"
+#include "batch/safe_run.h"
 #include "observe/microscope.h"
 #include "render/show_pond.h"
+#include "tool_outputs.h"
 
 namespace {
 
@@ -48,7 +51,8 @@ void let_the_sparkles_appear() {
 }
 
 int take_snapshot(const snapshot_options_type& options) {
-  set_frame_tick_source(nullptr);
+  const int refused = check_outputs(options.in, "", {options.out});
+  if (refused != EXIT_DONE) return refused;
   start_up(options.size, 0, nullptr);
   bool compatible_version = true;
   file_report_type report = {};
@@ -61,10 +65,11 @@ int take_snapshot(const snapshot_options_type& options) {
   project_microscope_view();
   let_the_sparkles_appear();
   show_scene();
-  const bool written = K_write_back_buffer_png(options.out.c_str());
+  std::string reason;
+  const bool written = write_png_atomically(options.out, K_get_back_buffer(), 1, &reason);
   gexit();
   if (!written) {
-    std::fprintf(stderr, "tidemere-batch: couldn't write %s\n", options.out.c_str());
+    std::fprintf(stderr, "tidemere-batch: couldn't write %s: %s\n", options.out.c_str(), reason.c_str());
     return EXIT_REFUSED;
   }
   std::printf("picture:            %s (%dx%d, %s)\n", options.out.c_str(), options.size.width, options.size.height,
@@ -136,8 +141,9 @@ bool film_frame(movie_type* movie, uint32_t frame) {
   const uint32_t number = movie->pictures_written + 1;
   const std::string name = options.folder + "/" + movie_picture_name(number);
   show_scene();
-  if (!K_write_png_file(name.c_str(), K_get_back_buffer(), 1)) {
-    std::fprintf(stderr, "tidemere-batch: couldn't write %s; filming stops here\n", name.c_str());
+  std::string reason;
+  if (!write_png_atomically(name, K_get_back_buffer(), 1, &reason)) {
+    std::fprintf(stderr, "tidemere-batch: couldn't write %s: %s; filming stops here\n", name.c_str(), reason.c_str());
     movie->failed = true;
     return false;
   }

@@ -1,5 +1,7 @@
 // new and run: start a pool as the program does, or load one, run frames
 // without pacing, write the statistics CSV and the summary, save the pool.
+#include "batch/pool_run.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +12,7 @@
 #include <ctime>
 
 #include "app/control.h"
-#include "batch/batch.h"
+#include "batch/common.h"
 #include "batch/safe_run.h"
 #include "io/save_load.h"
 #include "observe/lineage.h"
@@ -164,12 +166,11 @@ mean_body_type measure_mean_body() {
 int run_pool(const pool_run_options_type& options) {
   install_stop_signals();
   const std::string& out = !options.out.empty() ? options.out : options.in;
-  const int refused = check_outputs(options.in, out, {options.stats_csv, options.events, options.bodies_csv});
+  const int refused = check_outputs(options.in, out, {options.stats_csv, options.events, options.bodies_csv}, options.movie.folder);
   if (refused != EXIT_DONE) return refused;
   const uint32_t seed =
       options.has_seed ? options.seed : options.has_stream ? 0 : static_cast<uint32_t>(std::clock());
   const K_window_type window = options.movie.size;
-  set_frame_tick_source(nullptr);
   start_up(window, seed, nullptr, options.has_stream ? options.stream : 0);
   // A refused pool file leaves no output files behind.
   if (options.continue_saved_pool) {

@@ -8,9 +8,9 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "batch/common.h"
 #include "io/atomic_file.h"
-
-#include "batch/batch.h"
+#include "tool_outputs.h"
 
 namespace {
 
@@ -32,21 +32,48 @@ void on_stop_signal(int signal) {
   requested_stop = signal;
 }
 
-// Two names for one file: the same file when both exist, else the same text.
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-  }
-  return a == b;
+bool output_is_writable(const std::string& name) {
+  std::string reason;
+  if (output_can_be_written(name, &reason)) return true;
+  std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", name.c_str(), reason.c_str());
+  return false;
 }
 
-bool output_can_be_written(const std::string& name) {
-  char reason[ATOMIC_FILE_MAX_REASON] = "";
-  if (atomic_file_can_be_written(name.c_str(), reason, sizeof reason)) return true;
-  std::fprintf(stderr, "tidemere-batch: can't write %s: %s\n", name.c_str(), reason);
-  return false;
+int refuse_clash(const std::string& name, const char* clash) {
+  std::fprintf(stderr, "tidemere-batch: the output %s names %s\nTry 'tidemere-batch --help'.\n", name.c_str(), clash);
+  return EXIT_BAD_ARGUMENTS;
+}
+
+// frame_NNNNNN.png, the name of a movie's picture.
+bool is_movie_picture_name(const std::string& name) {
+  if (name.size() != 16 || name.compare(0, 6, "frame_") != 0 || name.compare(12, 4, ".png") != 0) return false;
+  for (size_t i = 6; i < 12; i++) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  return true;
+}
+
+// The movie's pictures may not land on, nor its folder be made where, a file of the run lies.
+int check_movie_folder(const std::string& folder, const std::vector<std::string>& files) {
+  const output_identity_type movie = output_identity(folder);
+  for (const std::string& name : files) {
+    if (name.empty()) continue;
+    const output_identity_type file = output_identity(name);
+    if (same_file(movie, file) || path_lies_inside(movie.path, file.path)) {
+      std::fprintf(stderr,
+                   "tidemere-batch: the movie folder %s lies where the run's file %s is\nTry 'tidemere-batch --help'.\n",
+                   folder.c_str(), name.c_str());
+      return EXIT_BAD_ARGUMENTS;
+    }
+    if (file.path.parent_path() == movie.path && is_movie_picture_name(file.path.filename().string())) {
+      std::fprintf(stderr,
+                   "tidemere-batch: the run's file %s would be overwritten by a picture of the movie in %s\n"
+                   "Try 'tidemere-batch --help'.\n",
+                   name.c_str(), folder.c_str());
+      return EXIT_BAD_ARGUMENTS;
+    }
+  }
+  return EXIT_DONE;
 }
 
 }  // namespace
@@ -67,24 +94,27 @@ int exit_code_for_stop(int signal) { return 128 + signal; }
 const char* stop_signal_name(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
 
 int check_outputs(const std::string& input, const std::string& pool_output,
-                  const std::vector<std::string>& other_outputs) {
+                  const std::vector<std::string>& other_outputs, const std::string& movie_folder) {
   for (size_t i = 0; i < other_outputs.size(); ++i) {
     const std::string& name = other_outputs[i];
     if (name.empty()) continue;
-    const char* clash = nullptr;
-    if (!input.empty() && same_file(name, input)) clash = "the input pool";
-    if (!pool_output.empty() && same_file(name, pool_output)) clash = "the pool's output";
+    if (!input.empty() && same_file(name, input)) return refuse_clash(name, "the input pool");
+    if (!pool_output.empty() && same_file(name, pool_output)) return refuse_clash(name, "the pool's output");
     for (size_t j = 0; j < i; ++j) {
-      if (!other_outputs[j].empty() && same_file(name, other_outputs[j])) clash = "another output";
+      if (!other_outputs[j].empty() && same_file(name, other_outputs[j])) return refuse_clash(name, "another output");
     }
-    if (clash != nullptr) {
-      std::fprintf(stderr, "tidemere-batch: the output %s names %s\nTry 'tidemere-batch --help'.\n", name.c_str(),
-                   clash);
-      return EXIT_BAD_ARGUMENTS;
-    }
-    if (!output_can_be_written(name)) return EXIT_REFUSED;
   }
-  if (!pool_output.empty() && !output_can_be_written(pool_output)) return EXIT_REFUSED;
+  if (!movie_folder.empty()) {
+    std::vector<std::string> files = other_outputs;
+    files.push_back(input);
+    files.push_back(pool_output);
+    const int clash = check_movie_folder(movie_folder, files);
+    if (clash != EXIT_DONE) return clash;
+  }
+  for (const std::string& name : other_outputs) {
+    if (!name.empty() && !output_is_writable(name)) return EXIT_REFUSED;
+  }
+  if (!pool_output.empty() && !output_is_writable(pool_output)) return EXIT_REFUSED;
   return EXIT_DONE;
 }
 
@@ -127,9 +157,4 @@ bool close_atomic_output(FILE* stream, const std::string& name) {
   return false;
 }
 
-int finish_standard_output(int result) {
-  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-  if (!failed) return result;
-  std::fprintf(stderr, "tidemere-batch: couldn't write to standard output: %s\n", std::strerror(errno));
-  return result == EXIT_DONE ? EXIT_REFUSED : result;
-}
+int finish_standard_output(int result) { return finish_standard_output("tidemere-batch", result); }

@@ -18,11 +18,15 @@ int exit_code_for_stop(int signal);
 const char* stop_signal_name(int signal);
 
 // Checks, before anything runs, that the outputs can be written: none names
-// the input, the pool's output or another output, and each can be created or
-// replaced. Empty names are skipped. Prints the reason and returns the exit
-// code (0 when all is well).
+// the input, the pool's output or another output (the same file by device and
+// inode when it exists, else by its normalised path, links followed), and each
+// can be created or replaced (a device, a FIFO or a folder cannot). The pool's
+// output may be the input itself (run saves back over it). A movie folder may
+// not be, nor lie inside, any of these files, and none of them may be one of
+// its pictures. Empty names are skipped. Prints the reason and returns the exit
+// code (0 when all is well; 2 for names that clash, 1 for a file that can't be written).
 int check_outputs(const std::string& input, const std::string& pool_output,
-                  const std::vector<std::string>& other_outputs);
+                  const std::vector<std::string>& other_outputs, const std::string& movie_folder = "");
 
 // Text outputs (the statistics CSV, the events) go to a temporary file and
 // take their name only when closed, so a stopped or failed run never leaves

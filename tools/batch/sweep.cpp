@@ -3,11 +3,22 @@
 // array task, or by hand) and merged at the end.
 //
 // A sweep folder holds jobs.csv (the table), runs/INDEX/ (a finished job:
-// pool.tdm, stats.csv, events.csv, bodies.csv, summary.csv), runs/INDEX.failed
-// (why the job last failed) and, after collecting, summary.csv and plot.png.
+// job.csv, the table's line it ran; pool.tdm, stats.csv, events.csv,
+// bodies.csv, summary.csv), runs/INDEX.failed (why the job last failed) and,
+// after collecting, summary.csv, plot.gp and plot.png.
 // A job runs in a folder of its own (runs/.INDEX.HOST.PID) that is renamed to
-// runs/INDEX only when every file is written: runs/INDEX exists if and only if
-// the job is complete, so a killed or repeated job never leaves half results.
+// runs/INDEX only when every file is written, so a killed job never leaves half
+// results. Runs of one job take turns by a lock on runs/.INDEX.lock (flock: it
+// ends with the process that holds it, however that process ends); the holder
+// may clear whatever other runs of its job left behind.
+//
+// A sweep folder is data that someone else may have written: every file read
+// from it must be a regular file, not a link, and is read to a bound; nothing
+// is written through a link, into a FIFO or a device; and a job folder whose
+// recorded line differs from jobs.csv stops the job and the collection.
+#include "batch/sweep.h"
+
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -16,16 +27,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "app/control.h"
-#include "batch/batch.h"
+#include "batch/common.h"
+#include "batch/pool_run.h"
 #include "io/atomic_file.h"
 #include "observe/stats.h"
 #include "sim/food.h"
@@ -49,6 +59,7 @@ const char* const KIND_NAMES[] = {"random", "neighborhoods", "froggies"};  // by
 constexpr int NUM_KINDS = 3;
 
 struct job_type {
+  std::string line;  // as jobs.csv has it
   int index;
   int kind;  // SwimmerInitialization
   int criterion;
@@ -102,13 +113,77 @@ bool parse_number(const std::string& text, uint64_t limit, uint64_t* value) {
   return true;
 }
 
+// The most a file of the folder may hold: a table of a million jobs, a job's summary line.
+constexpr size_t LARGEST_JOB_TABLE = size_t{128} << 20;
+constexpr size_t LARGEST_SUMMARY = 64 << 10;
+constexpr size_t LARGEST_PLOT = size_t{64} << 20;
+
+enum read_result_type { READ_DONE, READ_MISSING, READ_REFUSED };
+
+// Reads a whole file of the sweep folder, up to `limit` bytes. Only a regular
+// file that is not a link is read: a FIFO would block, a device read without
+// end, and a link could lead out of the folder.
+read_result_type read_folder_file(const fs::path& name, size_t limit, std::string* text, std::string* reason) {
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) {
+    if (errno == ENOENT) return READ_MISSING;
+    *reason = name.string() + (errno == ELOOP ? " is a link; a sweep folder holds only the runner's files"
+                                              : std::string(": ") + std::strerror(errno));
+    return READ_REFUSED;
+  }
+  struct stat status {};
+  read_result_type result = READ_DONE;
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    *reason = name.string() + " is not a regular file (a FIFO, device or folder); a sweep folder holds only the "
+                              "runner's files";
+    result = READ_REFUSED;
+  } else if (static_cast<uint64_t>(status.st_size) > limit) {
+    *reason = name.string() + " is larger than such a file can be (" + std::to_string(status.st_size) + " bytes)";
+    result = READ_REFUSED;
+  } else {
+    text->clear();
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        *reason = name.string() + ": " + std::strerror(errno);
+        result = READ_REFUSED;
+        break;
+      }
+      if (got == 0) break;
+      text->append(buffer, static_cast<size_t>(got));
+      if (text->size() > limit) {  // it grew while being read
+        *reason = name.string() + " is larger than such a file can be";
+        result = READ_REFUSED;
+        break;
+      }
+    }
+  }
+  ::close(descriptor);
+  return result;
+}
+
+// A path the folder may have: absent, or of the kind `directory` asks for, and not a link.
+bool folder_entry_is_sound(const fs::path& name, bool directory, std::string* reason) {
+  struct stat status {};
+  if (::lstat(name.c_str(), &status) != 0) return errno == ENOENT;
+  if (directory ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode)) return true;
+  *reason = name.string() + " is " + (S_ISLNK(status.st_mode) ? "a link" : "not a " + std::string(directory ? "folder" : "regular file")) +
+            "; a sweep folder holds only the runner's files";
+  return false;
+}
+
 // Reads and checks the job table; on failure the reason says what is wrong.
 bool read_jobs(const std::string& folder, std::vector<job_type>* jobs, std::string* reason) {
-  std::ifstream in(fs::path(folder) / JOBS_FILE);
-  if (!in) {
+  std::string table;
+  const read_result_type read = read_folder_file(fs::path(folder) / JOBS_FILE, LARGEST_JOB_TABLE, &table, reason);
+  if (read == READ_MISSING) {
     *reason = folder + " is not a sweep folder (it has no " + JOBS_FILE + "; make one with 'sweep plan')";
     return false;
   }
+  if (read == READ_REFUSED) return false;
+  std::istringstream in(table);
   std::string line;
   if (!std::getline(in, line) || line != JOBS_HEADER) {
     *reason = folder + " is not a sweep folder (" + JOBS_FILE + " lacks the job table's header)";
@@ -126,6 +201,7 @@ bool read_jobs(const std::string& folder, std::vector<job_type>* jobs, std::stri
       *reason = folder + "/" + JOBS_FILE + ", line " + std::to_string(row + 2) + " is not a job: " + line;
       return false;
     }
+    job.line = line;
     job.index = row;
     job.replicate = static_cast<uint32_t>(replicate);
     job.stream = static_cast<uint32_t>(stream);
@@ -139,7 +215,9 @@ bool read_jobs(const std::string& folder, std::vector<job_type>* jobs, std::stri
   return true;
 }
 
+// Never through a link or over anything but a regular file of the folder.
 bool write_text_atomically(const fs::path& name, const std::string& text, std::string* reason) {
+  if (!folder_entry_is_sound(name, false, reason)) return false;
   char why[ATOMIC_FILE_MAX_REASON] = {};
   if (write_file_atomically(name.c_str(), reinterpret_cast<const uint8_t*>(text.data()), text.size(), why,
                             sizeof why)) {
@@ -175,16 +253,92 @@ std::string host_name() {
   return name;
 }
 
-// Work folders of this job left by killed runs on this machine (their process is gone).
-void remove_stale_work_folders(const fs::path& runs, int index, const std::string& host) {
-  const std::string prefix = "." + std::to_string(index) + "." + host + ".";
+// What a job folder holds, as far as it can be trusted.
+enum job_state_type {
+  JOB_ABSENT,      // no runs/INDEX
+  JOB_COMPLETE,    // its summary, of this very job
+  JOB_UNFINISHED,  // a folder without a whole summary
+  JOB_MISMATCH,    // it ran another line than jobs.csv has now
+  JOB_REFUSED      // a link, FIFO, device or oversized file where the runner's files belong
+};
+
+std::string job_summary_prefix(const job_type& job) {
+  return std::to_string(job.index) + "," + KIND_NAMES[job.kind] + "," + criterion_short_name(job.criterion) + "," +
+         std::to_string(job.replicate) + "," + std::to_string(job.stream) + "," + std::to_string(job.frames) + ",";
+}
+
+std::string job_record(const job_type& job) { return std::string(JOBS_HEADER) + "\n" + job.line + "\n"; }
+
+// Looks at runs/INDEX; for a complete job, *row is its summary line.
+job_state_type look_at_job_folder(const fs::path& runs, const job_type& job, std::string* row, std::string* reason) {
+  const fs::path done = runs / std::to_string(job.index);
+  struct stat status {};
+  if (::lstat(done.c_str(), &status) != 0) return JOB_ABSENT;
+  if (!folder_entry_is_sound(done, true, reason)) return JOB_REFUSED;
+  std::string text;
+  const read_result_type record = read_folder_file(done / "job.csv", LARGEST_SUMMARY, &text, reason);
+  if (record == READ_REFUSED) return JOB_REFUSED;
+  const std::string edited = " differs from what " + done.string() + " ran";
+  const std::string advice = ": jobs.csv was changed after the job ran; plan a new sweep for new settings";
+  if (record == READ_DONE && text != job_record(job)) {
+    std::string ran = text.substr(0, text.find('\n', text.find('\n') + 1));
+    ran = ran.substr(ran.find('\n') + 1);
+    *reason = "job " + std::to_string(job.index) + " in jobs.csv (" + job.line + ")" + edited + " (" + ran + ")" + advice;
+    return JOB_MISMATCH;
+  }
+  const read_result_type summary = read_folder_file(done / "summary.csv", LARGEST_SUMMARY, &text, reason);
+  if (summary == READ_REFUSED) return JOB_REFUSED;
+  if (summary == READ_MISSING) return JOB_UNFINISHED;
+  std::istringstream lines(text);
+  std::string header;
+  if (!std::getline(lines, header) || header != SUMMARY_HEADER || !std::getline(lines, *row)) return JOB_UNFINISHED;
+  // Folders made before job.csv was recorded still carry the job's settings in their summary.
+  if (row->rfind(job_summary_prefix(job), 0) != 0) {
+    *reason = "job " + std::to_string(job.index) + " in jobs.csv (" + job.line + ")" + edited + " (" +
+              row->substr(0, row->find(',', job_summary_prefix(job).size())) + ")" + advice;
+    return JOB_MISMATCH;
+  }
+  return JOB_COMPLETE;
+}
+
+// Takes the job's lock, waiting while another run holds it; a descriptor to
+// close when done, or -1 with the reason.
+int lock_job(const fs::path& runs, int index, std::string* reason) {
+  const fs::path name = runs / (std::to_string(index) + ".lock");
+  const int lock = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  struct stat status {};
+  if (lock < 0 || ::fstat(lock, &status) != 0 || !S_ISREG(status.st_mode)) {
+    *reason = name.string() + (lock < 0 && errno == ELOOP ? " is a link" : " is not a regular file to lock") +
+              "; a sweep folder holds only the runner's files";
+    if (lock >= 0) ::close(lock);
+    return -1;
+  }
+  if (::flock(lock, LOCK_EX | LOCK_NB) == 0) return lock;
+  std::printf("job %d is running in another process; waiting for it\n", index);
+  std::fflush(stdout);
+  int locked;
+  while ((locked = ::flock(lock, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (locked == 0) return lock;
+  *reason = "can't lock " + name.string() + ": " + std::strerror(errno);
+  ::close(lock);
+  return -1;
+}
+
+// With the job's lock held no other run of it is under way: whatever its runs
+// left (work folders of killed runs on any machine, a job folder without its
+// summary) is cleared.
+void clear_leftovers(const fs::path& runs, int index, job_state_type state) {
   std::error_code error;
+  if (state == JOB_UNFINISHED) {
+    const fs::path done = runs / std::to_string(index);
+    fs::remove_all(done, error);
+    std::printf("removed %s, a job folder without its summary\n", done.c_str());
+  }
+  const std::string prefix = "." + std::to_string(index) + ".";
   for (const fs::directory_entry& entry : fs::directory_iterator(runs, error)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
-    uint64_t pid = 0;
-    if (!parse_number(name.substr(prefix.size()), INT32_MAX, &pid)) continue;
-    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running
     fs::remove_all(entry.path(), error);
     std::printf("removed the half results of a killed run: %s\n", entry.path().c_str());
   }
@@ -217,6 +371,8 @@ int plan_sweep(const plan_options_type& options) {
     if (criterion == 0) reject_arguments("unknown criterion: " + name);
     criteria.push_back(criterion);
   }
+  if (kinds.empty()) reject_arguments("--kinds needs at least one kind (random, neighborhoods, froggies)");
+  if (criteria.empty()) reject_arguments("--criteria needs at least one criterion");
   if (options.replicates == 0) reject_arguments("--replicates must be at least 1");
   const uint64_t last_stream = uint64_t{options.first_stream} + options.replicates - 1;
   if (!options.wide_streams && last_stream >= WINDOW_STREAMS) {
@@ -269,17 +425,34 @@ int run_job(const std::string& folder_name, const job_type& job) {
   const fs::path done = runs / std::to_string(job.index);
   const fs::path failed = runs / (std::to_string(job.index) + ".failed");
   std::error_code error;
-  if (fs::exists(done / "summary.csv", error)) {
+  std::string refused;
+  if (!folder_entry_is_sound(runs, true, &refused)) {
+    std::fprintf(stderr, "tidemere-batch: %s\n", refused.c_str());
+    return EXIT_REFUSED;
+  }
+  fs::create_directories(runs, error);
+  const int lock = lock_job(runs, job.index, &refused);
+  if (lock < 0) {
+    std::fprintf(stderr, "tidemere-batch: %s\n", refused.c_str());
+    return EXIT_REFUSED;
+  }
+  std::string row;
+  const job_state_type state = look_at_job_folder(runs, job, &row, &refused);
+  if (state == JOB_COMPLETE) {
     std::printf("job %d is complete already: %s\n", job.index, done.c_str());
+    ::close(lock);
     return EXIT_DONE;
   }
-  const std::string host = host_name();
-  fs::create_directories(runs, error);
-  remove_stale_work_folders(runs, job.index, host);
-  const fs::path work = runs / ("." + std::to_string(job.index) + "." + host + "." + std::to_string(getpid()));
-  fs::remove_all(work, error);
+  if (state == JOB_MISMATCH || state == JOB_REFUSED) {
+    std::fprintf(stderr, "tidemere-batch: %s\n", refused.c_str());
+    ::close(lock);
+    return EXIT_REFUSED;
+  }
+  clear_leftovers(runs, job.index, state);
+  const fs::path work = runs / ("." + std::to_string(job.index) + "." + host_name() + "." + std::to_string(getpid()));
   if (!fs::create_directory(work, error)) {
     std::fprintf(stderr, "tidemere-batch: can't make %s: %s\n", work.c_str(), error.message().c_str());
+    ::close(lock);
     return EXIT_REFUSED;
   }
 
@@ -297,21 +470,18 @@ int run_job(const std::string& folder_name, const job_type& job) {
               KIND_NAMES[job.kind], criterion_short_name(job.criterion), job.replicate, job.stream);
   std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
-  int result = run_pool(run);
+  std::string reason;
+  int result = write_text_atomically(work / "job.csv", job_record(job), &reason) ? run_pool(run) : EXIT_REFUSED;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::string reason = "the run failed (exit " + std::to_string(result) + ")";
+  if (reason.empty()) reason = "the run failed (exit " + std::to_string(result) + ")";
   if (result == EXIT_DONE &&
       (!write_text_atomically(work / "summary.csv", std::string(SUMMARY_HEADER) + "\n" + summary_row(job, seconds) + "\n",
                               &reason) ||
        !flush_folder(work))) {
     result = EXIT_REFUSED;
   }
+  // Under the lock nothing else makes runs/INDEX, so the rename finds the place free.
   if (result == EXIT_DONE && std::rename(work.c_str(), done.c_str()) != 0) {
-    if (errno == EEXIST || errno == ENOTEMPTY) {  // another run of the same job finished first
-      fs::remove_all(work, error);
-      std::printf("job %d was completed meanwhile by another run: %s\n", job.index, done.c_str());
-      return EXIT_DONE;
-    }
     reason = std::string("can't rename ") + work.c_str() + ": " + std::strerror(errno);
     result = EXIT_REFUSED;
   }
@@ -320,10 +490,12 @@ int run_job(const std::string& folder_name, const job_type& job) {
     std::string ignored;
     write_text_atomically(failed, reason + "\n", &ignored);
     std::fprintf(stderr, "tidemere-batch: job %d failed: %s\n", job.index, reason.c_str());
+    ::close(lock);
     return EXIT_REFUSED;
   }
   fs::remove(failed, error);
   std::printf("job %d complete: %s\n", job.index, done.c_str());
+  ::close(lock);
   return EXIT_DONE;
 }
 
@@ -334,7 +506,8 @@ constexpr int NUM_PLOT_COLORS = sizeof(PLOT_COLORS) / sizeof(PLOT_COLORS[0]);
 
 // The gnuplot script, run from the sweep folder. Every name in it is made here from the job
 // table's checked fields (numbers, kind and criterion names), never from outside text.
-std::string plot_script(const std::vector<job_type>& jobs, const std::vector<int>& complete) {
+std::string plot_script(const std::vector<job_type>& jobs, const std::vector<int>& complete,
+                        const std::string& picture) {
   std::vector<std::pair<int, int>> settings;  // kind, criterion in order of first appearance
   auto setting_of = [&settings](const job_type& job) {
     for (size_t i = 0; i < settings.size(); i++) {
@@ -345,7 +518,7 @@ std::string plot_script(const std::vector<job_type>& jobs, const std::vector<int
   };
   std::string script =
       "set terminal pngcairo size 1200,900 font 'sans,11'\n"
-      "set output '.plot.png.tmp'\n"
+      "set output '" + picture + "'\n"
       "set datafile separator ','\n"
       "set key outside right top\n"
       "set grid\n"
@@ -375,8 +548,19 @@ std::string plot_script(const std::vector<job_type>& jobs, const std::vector<int
   return script;
 }
 
-// Runs gnuplot on plot.gp in the folder; true when plot.png was made.
-bool draw_plot(const fs::path& folder, std::string* reason) {
+// A whole PNG: its signature first and its IEND chunk last (gnuplot does not
+// report a write that failed part way, so the picture itself is the proof).
+bool is_whole_png(const std::string& bytes) {
+  static const char SIGNATURE[] = "\x89PNG\r\n\x1a\n";
+  static const char END[] = "\0\0\0\0IEND\xae\x42\x60\x82";
+  constexpr size_t SIGNATURE_BYTES = sizeof SIGNATURE - 1;
+  constexpr size_t END_BYTES = sizeof END - 1;
+  return bytes.size() >= SIGNATURE_BYTES + END_BYTES && bytes.compare(0, SIGNATURE_BYTES, SIGNATURE, SIGNATURE_BYTES) == 0 &&
+         bytes.compare(bytes.size() - END_BYTES, END_BYTES, END, END_BYTES) == 0;
+}
+
+// Runs gnuplot on `script` (a name in the folder); false with the reason when it failed.
+bool run_gnuplot(const fs::path& folder, const std::string& script, std::string* reason) {
   const pid_t child = fork();
   if (child < 0) {
     *reason = std::strerror(errno);
@@ -387,39 +571,66 @@ bool draw_plot(const fs::path& folder, std::string* reason) {
     const int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
     char program[] = "gnuplot";
-    char script[] = "plot.gp";
-    char* const argv[] = {program, script, nullptr};
+    std::string script_name = script;
+    char* const argv[] = {program, script_name.data(), nullptr};
     execvp(program, argv);
     _exit(127);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  const fs::path drawn = folder / ".plot.png.tmp";
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    *reason = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "gnuplot is not installed (apt-get install gnuplot-nox)"
-                                                               : "gnuplot failed";
-    std::error_code error;
-    fs::remove(drawn, error);
-    return false;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  *reason = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "gnuplot is not installed (apt-get install gnuplot-nox)"
+                                                             : "gnuplot failed";
+  return false;
+}
+
+// Draws plot.png: gnuplot writes a picture under a name of this process's own
+// (collects of one folder may run at once), which is checked whole and then
+// put in place through the atomic writer. plot.gp keeps the script for drawing
+// it again by hand. True when plot.png was made.
+bool draw_plot(const fs::path& folder, const std::vector<job_type>& jobs, const std::vector<int>& complete,
+               std::string* reason) {
+  for (const int index : complete) {
+    if (!folder_entry_is_sound(folder / "runs" / std::to_string(index) / "bodies.csv", false, reason)) return false;
   }
-  if (std::rename(drawn.c_str(), (folder / "plot.png").c_str()) != 0) {
-    *reason = std::strerror(errno);
-    return false;
+  const std::string own = ".plot." + std::to_string(getpid());
+  const std::string script = own + ".gp";
+  const std::string picture = own + ".png.tmp";
+  std::error_code error;
+  bool drawn = write_text_atomically(folder / script, plot_script(jobs, complete, picture), reason) &&
+               run_gnuplot(folder, script, reason);
+  fs::remove(folder / script, error);
+  std::string bytes;
+  if (drawn) {
+    const read_result_type read = read_folder_file(folder / picture, LARGEST_PLOT, &bytes, reason);
+    if (read != READ_DONE || !is_whole_png(bytes)) {
+      if (read != READ_REFUSED) *reason = "gnuplot did not write a whole picture (is the disk full?)";
+      drawn = false;
+    }
   }
-  return true;
+  fs::remove(folder / picture, error);
+  return drawn && write_text_atomically(folder / "plot.png", bytes, reason) &&
+         write_text_atomically(folder / "plot.gp", plot_script(jobs, complete, "plot.png"), reason);
 }
 
 int collect_sweep(const std::string& folder_name, const std::vector<job_type>& jobs) {
   const fs::path folder(folder_name);
   std::string merged = std::string(SUMMARY_HEADER) + "\n";
   std::vector<int> complete, missing, failed;
+  std::string reason;
+  if (!folder_entry_is_sound(folder / "runs", true, &reason)) {
+    std::fprintf(stderr, "tidemere-batch: %s\n", reason.c_str());
+    return EXIT_REFUSED;
+  }
   for (const job_type& job : jobs) {
-    const fs::path run = folder / "runs" / std::to_string(job.index);
-    std::ifstream summary(run / "summary.csv");
-    std::string header, row;
-    if (summary && std::getline(summary, header) && header == SUMMARY_HEADER && std::getline(summary, row) &&
-        row.rfind(std::to_string(job.index) + ",", 0) == 0) {
+    std::string row;
+    const job_state_type state = look_at_job_folder(folder / "runs", job, &row, &reason);
+    if (state == JOB_MISMATCH || state == JOB_REFUSED) {
+      std::fprintf(stderr, "tidemere-batch: %s\n", reason.c_str());
+      return EXIT_REFUSED;
+    }
+    if (state == JOB_COMPLETE) {
       merged += row + "\n";
       complete.push_back(job.index);
     } else if (fs::exists(folder / "runs" / (std::to_string(job.index) + ".failed"))) {
@@ -428,7 +639,6 @@ int collect_sweep(const std::string& folder_name, const std::vector<job_type>& j
       missing.push_back(job.index);
     }
   }
-  std::string reason;
   if (!write_text_atomically(folder / "summary.csv", merged, &reason)) {
     std::fprintf(stderr, "tidemere-batch: couldn't write %s/summary.csv: %s\n", folder_name.c_str(), reason.c_str());
     return EXIT_REFUSED;
@@ -444,7 +654,7 @@ int collect_sweep(const std::string& folder_name, const std::vector<job_type>& j
     result = EXIT_REFUSED;
   }
   if (complete.empty()) return result;
-  if (!write_text_atomically(folder / "plot.gp", plot_script(jobs, complete), &reason) || !draw_plot(folder, &reason)) {
+  if (!draw_plot(folder, jobs, complete, &reason)) {
     std::fprintf(stderr, "tidemere-batch: no plot: %s\n", reason.c_str());
     return EXIT_REFUSED;
   }
@@ -454,9 +664,11 @@ int collect_sweep(const std::string& folder_name, const std::vector<job_type>& j
 
 const char SWEEP_FOOTER[] =
     "A sweep folder: jobs.csv (index, kind, criterion, replicate, stream, seed, frames),\n"
-    "runs/INDEX/ for each finished job (pool.tdm, stats.csv, events.csv, bodies.csv,\n"
-    "summary.csv), runs/INDEX.failed when a job last failed, and after 'collect'\n"
-    "summary.csv and plot.png. Replicate r of every setting runs on stream\n"
+    "runs/INDEX/ for each finished job (job.csv, the line it ran; pool.tdm,\n"
+    "stats.csv, events.csv, bodies.csv, summary.csv), runs/INDEX.failed when a job\n"
+    "last failed, runs/INDEX.lock (runs of one job take turns), and after 'collect'\n"
+    "summary.csv and plot.png. A job folder that ran another line than jobs.csv\n"
+    "now has stops 'job' and 'collect' (exit 1). Replicate r of every setting runs on stream\n"
     "first + r, so settings start from the same pools; the seed column gives the\n"
     "window's seed of the same pool (none beyond stream 999).\n"
     "Run the jobs with scripts/sweep-parallel.sh DIR or scripts/sweep-slurm.sh DIR.";

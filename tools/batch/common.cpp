@@ -1,8 +1,9 @@
-// The argument helpers every subcommand uses.
+// The hand-over of the chosen work and the argument helpers every subcommand uses.
+#include "batch/common.h"
+
 #include <cerrno>
 #include <cstdlib>
-
-#include "batch/batch.h"
+#include <utility>
 
 namespace {
 
@@ -21,7 +22,13 @@ const char* const CRITERION_NAMES[] = {"none",     "normal",         "similar-co
                                        "straight", "opposite-color", "small",         "still", "short", "crooked"};
 constexpr int NUM_CRITERION_NAMES = sizeof(CRITERION_NAMES) / sizeof(CRITERION_NAMES[0]);
 
+batch_command_type chosen;
+
 }  // namespace
+
+void choose_command(batch_command_type command) { chosen = std::move(command); }
+
+const batch_command_type& chosen_command() { return chosen; }
 
 int criterion_from_name(const std::string& name) {
   for (int c = 1; c < NUM_CRITERION_NAMES; c++) {

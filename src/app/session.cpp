@@ -1,0 +1,246 @@
+// The running pool's session.
+//
+// Invariants:
+// - Time counts frames: 0 at a start or a new pool, the stored time after a
+//   load, +1 at the beginning of every frame.
+// - The selection is kept here only: the microscope asks for it when it
+//   follows the selection, and the swimbot panel is handed its record once a
+//   frame.
+// - The census counts the births by mating and the deaths that happen while
+//   the swimbots are stepped, since the last start of a pool.
+#include "app/session.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "kit/K_assert.h"
+#include "kit/K_file_io.h"
+#include "kit/K_host_services.h"
+#include "observe/microscope.h"
+#include "observe/stats.h"
+#include "render/show_pond.h"
+#include "render/show_swimmers.h"
+#include "sim/food.h"
+#include "sim/pond.h"
+#include "ui/interface.h"
+
+namespace {
+
+// Reset whole by initialize_session.
+session_type session = {};
+
+// What the swimbot panel shows of the selection, refreshed every frame; here
+// because the record is too large for the stack.
+swimmer_type selected_swimmer_copy = {};
+
+void reset_swimbot_trail() {
+  swimbot_trail_type& trail = session.trail;
+  trail.time_interval = SWIMBOT_TRAIL_INTERVAL;
+  trail.num_nodes = 0;
+  for (vector_2D_type& node : trail.position) node = {0.0f, 0.0f};
+}
+
+// The first of "<refused>", "<refused>.1", "<refused>.2", ... that does not
+// exist yet, in the services' folder. False when none is free or fits.
+bool free_refused_pool_name(char (&path)[K_FILE_LOCATION_BYTES]) {
+  char refused[K_FILE_LOCATION_BYTES];
+  if (!K_file_location(REFUSED_RECENT_POOL_FILE_NAME, refused)) return false;
+  for (int n = 0; n <= MAX_REFUSED_RECENT_POOLS; n++) {
+    const int written = n == 0 ? std::snprintf(path, sizeof path, "%s", refused)
+                               : std::snprintf(path, sizeof path, "%s.%d", refused, n);
+    if (written < 0 || static_cast<size_t>(written) >= sizeof path) return false;
+    struct stat status;
+    if (::lstat(path, &status) != 0 && errno == ENOENT) return true;
+  }
+  return false;
+}
+
+// Renames without replacing: where the file system cannot promise that, a
+// link and an unlink do the same.
+bool rename_without_replacing(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::link(from, to) != 0) return false;
+  return ::unlink(from) == 0;
+}
+
+// A recent pool file that is there but would not load is renamed aside, so
+// the exit save cannot overwrite what may be the only copy of a user's pool;
+// an earlier refused pool is never overwritten either.
+bool set_aside_refused_recent_pool() {
+  char recent[K_FILE_LOCATION_BYTES], refused[K_FILE_LOCATION_BYTES];
+  std::error_code error;
+  if (!K_file_location(RECENT_POOL_FILE_NAME, recent) || !std::filesystem::exists(recent, error)) return false;
+  bool moved = false;
+  // Another program may take the free name between the look and the rename.
+  for (int attempt = 0; attempt < 3 && !moved; attempt++) {
+    if (!free_refused_pool_name(refused)) break;
+    moved = rename_without_replacing(recent, refused);
+    if (!moved && errno != EEXIST) break;
+  }
+  K_print_text(moved ? "Set aside '" : "Could not set aside '");
+  K_print_text(recent);
+  if (moved) {
+    K_print_text("' as '");
+    K_print_text(refused);
+  }
+  K_print_text("'");
+  K_new_line();
+  return moved;
+}
+
+}  // namespace
+
+void initialize_session() {
+  session.time = 0;
+  session.selected_swimmer = -1;
+  reset_swimbot_trail();
+  session.census = {};
+  session.refused_pool_notice = false;
+}
+
+const session_type& session_record() { return session; }
+
+uint32_t get_simulation_time() { return session.time; }
+
+void advance_simulation_time() { session.time += 1; }
+
+void count_in_census(uint64_t births, uint64_t deaths) {
+  session.census.births += births;
+  session.census.deaths += deaths;
+}
+
+void get_population_census(population_census_type* census) { *census = session.census; }
+
+int get_selected_swimmer() { return session.selected_swimmer; }
+
+void select_swimmer(int s) {
+  K_ASSERT(s >= -1 && s < MAX_SWIMMERS);
+  session.selected_swimmer = s;
+}
+
+int living_selected_swimmer() {
+  const int s = session.selected_swimmer;
+  if (s != -1 && !get_swimmer_alive(s)) {
+    select_swimmer(-1);
+    return -1;
+  }
+  return s;
+}
+
+void forget_selection() {
+  session.selected_swimmer = -1;
+  reset_swimbot_trail();
+  clear_swimmer_group();
+}
+
+void follow_up_selected_swimmer() {
+  if (!swimbot_screen_on()) return;
+  const int s = session.selected_swimmer;
+  swimmer_type& record = selected_swimmer_copy;
+  if (s != -1) get_swimmer_data(s, &record);
+  if (s != -1 && !record.alive) {
+    session.selected_swimmer = -1;
+    switch_swimbot_screen(0);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+  } else if (s != -1) {
+    advance_swimbot_trail();
+  }
+  setSwimmerInfoForInterface(session.selected_swimmer, record);
+}
+
+void get_swimbot_trail(swimbot_trail_type* trail) { *trail = session.trail; }
+
+void restart_swimbot_trail(int s) {
+  swimbot_trail_type& trail = session.trail;
+  const vector_2D_type position = position_of_swimmer(s);
+  trail.num_nodes = 0;
+  for (vector_2D_type& node : trail.position) node = position;
+}
+
+void advance_swimbot_trail() {
+  swimbot_trail_type& trail = session.trail;
+  if (session.selected_swimmer == -1 || session.time % trail.time_interval != 0) return;
+  trail.num_nodes += 1;
+  if (trail.num_nodes > SWIMBOT_TRAIL_MAX_NODES) {
+    trail.num_nodes = SWIMBOT_TRAIL_MAX_NODES;
+    for (int i = 0; i < SWIMBOT_TRAIL_MAX_NODES - 1; i++) trail.position[i] = trail.position[i + 1];
+  }
+  trail.position[trail.num_nodes - 1] = position_of_swimmer(session.selected_swimmer);
+}
+
+bool restore_recent_pool(bool* compatible_version, bool* set_aside) {
+  char recent[K_FILE_LOCATION_BYTES];
+  K_file_location(RECENT_POOL_FILE_NAME, recent);
+  const bool restored = restore_pool(recent, compatible_version, nullptr);
+  bool moved = false;
+  if (!restored) {
+    moved = set_aside_refused_recent_pool();
+    if (moved) show_refused_pool_notice();
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+    initialize_food();
+  }
+  if (set_aside != nullptr) *set_aside = moved;
+  reset_swimbot_trail();
+  return restored;
+}
+
+bool refused_pool_notice_showing() {
+  // The status goes back to none whenever the panel closes.
+  if (interface_pool_file_status() != FileStatusWrongVersion) session.refused_pool_notice = false;
+  return session.refused_pool_notice;
+}
+
+void show_refused_pool_notice() {
+  // As the Pool tab opens the panel: the title would lie over it.
+  switch_title(0);
+  // Opening the screen clears its status, so the notice follows it.
+  switch_file_screen(1);
+  set_interface_pool_file_status(FileStatusWrongVersion);  // "I cannot load that file", damaged or not
+  session.refused_pool_notice = true;
+}
+
+void start_fresh_random_pool() {
+  initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+  initialize_food();
+  reset_swimbot_trail();
+  session.census = {};
+}
+
+void start_new_pool(SwimmerInitialization scheme) {
+  initialize_microscope_timer();
+  session.time = 0;
+  initialize_pond();
+  initialize_display_pond();
+  initialize_microscope();
+  initialize_all_swimmers(scheme);
+  initialize_food();
+  initialize_statistics(session.time);
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+  if (scheme == SWIMMER_INITIALIZATION_FROGGY) {
+    aim_microscope_at_best_mate_pursuer(START_UP_VIEW_SIZE);
+  } else {
+    aim_microscope_at_dense_area_of_swimmers(START_UP_VIEW_SIZE);
+  }
+  session.census = {};
+}
+
+bool restore_pool(const char* name, bool* compatible_version, file_report_type* report) {
+  uint32_t loaded_time = 0;
+  if (!load_pool_file(&loaded_time, name, compatible_version, report)) return false;
+  session.time = loaded_time;
+  session.census = {};
+  return true;
+}
+
+bool save_pool(const char* name, file_report_type* report) { return save_pool_file(session.time, name, report); }
+
+bool back_up_running_pool() {
+  char previous[K_FILE_LOCATION_BYTES];
+  return K_file_location(PREVIOUS_POOL_FILE_NAME, previous) && save_pool(previous, nullptr);
+}
