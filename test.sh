@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tidemere and runs every test: a normal build, the window on a virtual
-# display, a sweep, the unit tests shuffled and repeated, a clang sanitizer
-# build, and the fuzz targets for a bounded time.
+# display, the page in a headless browser, a sweep, the unit tests shuffled
+# and repeated, a clang sanitizer build, and the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -26,6 +26,8 @@ configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build && ctest --output-on-failure -j "$jobs" -LE gui)
 echo "== the window driven like a user on a virtual display"
 (cd build && ctest --output-on-failure -L gui)
+echo "== the page in headless Chromium: the WebAssembly build, its pinned pools and the page driven like a user"
+bash tests/web/web_test.sh build
 echo "== a small sweep through GNU parallel and as a Slurm array on a one-node cluster"
 ensure_packages "${SWEEP_PACKAGES[@]}" && bash tests/sweep/sweep_test.sh build
 echo "== unit tests shuffled and repeated"

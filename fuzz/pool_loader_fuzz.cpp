@@ -1,7 +1,7 @@
 // Feeds pool files to the loader. A file is either refused with a reason, or
 // installed; an installed pool must run several frames (decision frames
-// included) without a failed assertion, and what it then saves must load again
-// with a finite energy total. That is what the loader's checks protect:
+// included) without a failed assertion, and what it saves, at once and after
+// the frames, must load again with a finite energy total. That is what the loader's checks protect:
 // indices, loop bounds and invariants read from the file, and numbers whose
 // sums the simulation must not overflow.
 //
@@ -54,8 +54,8 @@ bool start_empty_pool() {
   K_reset_randomizer();
   initialize_pond();
   initialize_swimmer_pond_world();
-  kill_all_swimmers();
-  set_food_bit_count(0);
+  clear_swimmers();
+  clear_food();
   initialize_microscope();
   initialize_statistics(0);
   return true;
@@ -278,6 +278,33 @@ pool_file_contents_type& scratch_contents() {
   return *contents;
 }
 
+void balance_the_energy(pool_file_contents_type* c) {
+  double stores = static_cast<double>(c->num_food_bits) * FOOD_BIT_ENERGY;
+  for (int s = 0; s < c->num_swimmers; s++) stores += c->swimmer[s].energy;
+  const double water = TOTAL_SYSTEM_ENERGY - stores;
+  if (std::isfinite(water) && std::fabs(water) < 1e30) c->pond.energy_level = static_cast<float>(water);
+}
+
+// What the program would save now must load again (through the whole loading path),
+// with a finite energy; the pool it loads is the one saved.
+void expect_saved_pool_loads_again(uint32_t time, const char* when) {
+  static std::vector<uint8_t> saved;
+  pool_file_contents_type& scratch = scratch_contents();
+  gather_pool_contents(time, &scratch);
+  encode(scratch, &saved);
+  double energy = scratch.pond.energy_level + static_cast<double>(scratch.num_food_bits) * FOOD_BIT_ENERGY;
+  for (int s = 0; s < scratch.num_swimmers; s++) energy += scratch.swimmer[s].energy;
+  if (!std::isfinite(energy)) std::abort();
+  uint32_t loaded_time = 0;
+  bool compatible_version = true;
+  file_report_type again;
+  if (!load_pool_bytes(&loaded_time, saved.data(), saved.size(), "saved.tdm", &compatible_version, &again) ||
+      loaded_time != time) {
+    std::fprintf(stderr, "a pool saved %s was refused: %s\n", when, again.reason);
+    std::abort();
+  }
+}
+
 }  // namespace
 
 // Full tables are far longer than the seeds; let inputs grow to them.
@@ -306,6 +333,9 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
   for (int i = 0; i < changes; i++) mutate_pool(&random, &contents);
   contents.num_swimmers = std::clamp(contents.num_swimmers, 0, MAX_SWIMMERS);
   contents.num_food_bits = std::clamp(contents.num_food_bits, 0, MAX_FOOD_BITS);
+  // Mostly the water takes up what a change to the food or swimbots moved, as a running pool's
+  // samples do, so those changes reach the simulation instead of the energy check.
+  if (!chance(&random, 4)) balance_the_energy(&contents);
   static std::vector<uint8_t> bytes;
   encode(contents, &bytes);
   if (bytes.size() > max_size) return LLVMFuzzerMutate(data, size, max_size);
@@ -316,7 +346,6 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = start_empty_pool();
   (void)started;
-  pool_file_contents_type& scratch = scratch_contents();
 
   K_reset_randomizer();
   uint32_t time = 0;
@@ -327,6 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (compatible_version != (report.status != PoolFileWrongVersion)) std::abort();
     return 0;
   }
+  expect_saved_pool_loads_again(time, "at once");
 
   const int living = get_number_of_swimmers();
   const int frames = std::clamp(STEP_BUDGET / std::max(living, 1), FEWEST_FRAMES, MOST_FRAMES);
@@ -338,18 +368,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     compute_food();
     compute_statistics(time);
   }
-
-  // What the program would save now must load again, with a finite energy.
-  static std::vector<uint8_t> saved;
-  gather_pool_contents(time, &scratch);
-  encode(scratch, &saved);
-  file_report_type again;
-  if (!decode_pool_file(saved.data(), saved.size(), &scratch, &again)) {
-    std::fprintf(stderr, "a saved pool was refused: %s\n", again.reason);
-    std::abort();
-  }
-  double energy = scratch.pond.energy_level + static_cast<double>(scratch.num_food_bits) * FOOD_BIT_ENERGY;
-  for (int s = 0; s < scratch.num_swimmers; s++) energy += scratch.swimmer[s].energy;
-  if (!std::isfinite(energy)) std::abort();
+  expect_saved_pool_loads_again(time, "after the frames");
   return 0;
 }

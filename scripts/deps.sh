@@ -34,10 +34,15 @@ BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config libpng-dev libcli11-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev ccache)
 APP_PACKAGES=(libsdl2-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# The window's end-to-end test (a virtual display driven like a user) and the package check.
-GUI_TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev desktop-file-utils dpkg-dev)
+# The window's end-to-end test (a virtual display driven like a user) and the package's
+# (lintian on the .deb; help2man makes the manual pages from --help).
+GUI_TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev desktop-file-utils dpkg-dev lintian help2man)
 # Sweeps: GNU parallel runs the jobs, gnuplot draws the plot. Their Slurm test also needs
 # slurm-wlm and munge, which scripts/slurm-local.sh installs with the packages' own
 # daemons kept from starting.
 SWEEP_PACKAGES=(parallel gnuplot-nox)
+# The browser build (scripts/build-web.sh) and its test in headless Chromium, driven
+# from Node.js (its npm packages come from the registry into tests/web/node_modules).
+WEB_PACKAGES=(emscripten)
+WEB_TEST_PACKAGES=(chromium nodejs)
 SLURM_PACKAGES=(slurm-wlm munge)

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,15 +31,6 @@
 namespace {
 
 const K_window_type WINDOW = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
-
-// The running pool as the pool file would hold it.
-std::vector<uint8_t> pool_bytes() {
-  auto contents = std::make_unique<pool_file_contents_type>();
-  gather_pool_contents(get_simulation_time(), contents.get());
-  std::vector<uint8_t> bytes(pool_file_size(contents->num_swimmers, contents->num_food_bits));
-  encode_pool_file(*contents, bytes.data());
-  return bytes;
-}
 
 float total_energy() {
   return pond_energy_level() + static_cast<float>(number_of_food_bits()) * FOOD_BIT_ENERGY + measure_swimmer_energy();
@@ -228,10 +218,7 @@ TEST_F(ControllerTest, ComputeStepsTheModulesInTheProgramsOrder) {
     compute_statistics(time);
     advance_sparkles();
   }
-  auto contents = std::make_unique<pool_file_contents_type>();
-  gather_pool_contents(300, contents.get());
-  std::vector<uint8_t> by_hand(pool_file_size(contents->num_swimmers, contents->num_food_bits));
-  encode_pool_file(*contents, by_hand.data());
+  const std::vector<uint8_t> by_hand = pool_bytes_at(300);
   EXPECT_EQ(by_compute, by_hand);
   EXPECT_EQ(K_get_random_state(), random_state);
 }

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/control.h"
+#include "io/save_load.h"
 #include "kit/K_file_io.h"
 #include "kit/K_host_services.h"
 
@@ -37,3 +41,14 @@ class ControllerFolderTest : public ::testing::Test {
   std::filesystem::path original_folder_;
   std::filesystem::path folder_;
 };
+
+// The running pool as the pool file would hold it, stamped with the given time.
+inline std::vector<uint8_t> pool_bytes_at(uint32_t time) {
+  auto contents = std::make_unique<pool_file_contents_type>();
+  gather_pool_contents(time, contents.get());
+  std::vector<uint8_t> bytes(pool_file_size(contents->num_swimmers, contents->num_food_bits));
+  encode_pool_file(*contents, bytes.data());
+  return bytes;
+}
+
+inline std::vector<uint8_t> pool_bytes() { return pool_bytes_at(get_simulation_time()); }

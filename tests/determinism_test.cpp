@@ -5,62 +5,24 @@
 // The runner gives the same files: tidemere-batch new --kind K --seed 1234
 // --frames 3000 --out F, then the FNV-1a 64 hash of F.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
 
-#include "app/control.h"
-#include "io/save_load.h"
 #include "kit/float_trig.h"
-#include "sim/swimmers.h"
-#include "test_files.h"
+#include "pool_hash_scenarios.h"
 
 namespace {
 
-constexpr uint32_t SEED = 1234;
-constexpr int FRAMES = 3000;
+using pool_hash_scenarios::hex;
+
 constexpr char RANDOM_POOL_HASH[] = "a6d0a8384a4c1bcd";
 
-uint64_t fnv1a_64(const std::vector<uint8_t>& bytes) {
-  uint64_t hash = 14695981039346656037ull;
-  for (uint8_t byte : bytes) {
-    hash ^= byte;
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
-
-// Starts a pool of this kind the way the runner does, runs the frames and
-// returns the hash of the pool file saved at the end.
 uint64_t saved_pool_hash(SwimmerInitialization kind) {
-  const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
-  start_up(window, SEED, nullptr);
-  if (kind == SWIMMER_INITIALIZATION_RANDOM) {
-    start_fresh_random_pool();
-  } else {
-    start_new_pool(kind);
-  }
-  resize_screen(window);
-  for (int f = 0; f < FRAMES; f++) compute();
-
-  const std::string name = "determinism_" + std::to_string(getpid()) + "_" + std::to_string(kind) + ".tdm";
-  file_report_type report = {};
-  const bool saved = save_pool(name.c_str(), &report);
-  EXPECT_TRUE(saved) << report.reason;
-  const std::vector<uint8_t> bytes = test_files::read_bytes(name);
-  std::remove(name.c_str());
-  EXPECT_GT(bytes.size(), EMPTY_POOL_FILE_BYTES);
-  return fnv1a_64(bytes);
-}
-
-std::string hex(uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%016" PRIx64, value);
-  return text;
+  const pool_hash_scenarios::saved_pool_type pool = pool_hash_scenarios::run_and_save_pool(kind);
+  EXPECT_TRUE(pool.saved) << pool.reason;
+  EXPECT_GT(pool.bytes.size(), EMPTY_POOL_FILE_BYTES);
+  return pool_hash_scenarios::fnv1a_64(pool.bytes);
 }
 
 TEST(DeterminismTest, SavedPoolOfEachKindMatchesItsPinnedHash) {

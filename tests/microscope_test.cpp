@@ -31,7 +31,7 @@ class MicroscopeTest : public ::testing::Test {
 
   static void use_window(int width, int height) {
     set_window_size(width, height);
-    adjust_microscope_to_resize();
+    adjust_microscope_to_resize(width, height);
   }
 
   static microscope_type state() {
@@ -51,17 +51,18 @@ class MicroscopeTest : public ::testing::Test {
     set_microscope_data(m);
   }
 
-  // The world rectangle in force, read back through the drawing library's
-  // inverse mapping: the window's bottom-left pixel and the pixel one window
-  // height to the right of the left edge, at the top.
+  // The last projection, read back through the camera on the window: the
+  // window's bottom-left pixel and the pixel one window height to the right
+  // of the left edge, at the top.
   static projection_type projection() {
     int width = 0;
     int height = 0;
     get_graphics_window_size(&width, &height);
-    projection_type p;
-    map_screen_coordinate_to_world_coordinate(0, height, &p.left, &p.bottom);
-    map_screen_coordinate_to_world_coordinate(height, 0, &p.right, &p.top);
-    return p;
+    K_camera_type camera = {};
+    EXPECT_TRUE(microscope_camera(width, height, &camera));
+    const vector_2D_type bottom_left = pond_point_of_pixel(camera, 0, height);
+    const vector_2D_type top_right = pond_point_of_pixel(camera, height, 0);
+    return {bottom_left.x, top_right.x, bottom_left.y, top_right.y};
   }
 };
 
@@ -85,6 +86,20 @@ TEST_F(MicroscopeTest, StartShowsTheWholePoolInASquareWindow) {
   EXPECT_FLOAT_EQ(p.bottom, -4000.0f);
   EXPECT_FLOAT_EQ(p.top, 4000.0f);
   EXPECT_EQ(get_maximum_microscope_size(), 8000.0f);
+}
+
+TEST_F(MicroscopeTest, NothingIsProjectedFromInitializeToTheNextRecomputation) {
+  compute_microscope();
+  initialize_microscope();
+  K_camera_type camera = {1, 2, 3.0f, 4.0f, 5.0f, 6.0f};
+  EXPECT_FALSE(microscope_camera(400, 400, &camera));
+  EXPECT_EQ(camera.window_width, 1);  // untouched
+  EXPECT_EQ(camera.top, 6.0f);
+  project_microscope_view();
+  ASSERT_TRUE(microscope_camera(400, 400, &camera));
+  EXPECT_EQ(camera.window_width, 400);
+  EXPECT_EQ(camera.left, -4000.0f);
+  EXPECT_EQ(camera.top, 4000.0f);
 }
 
 TEST_F(MicroscopeTest, InitializeKeepsStyleAndWindowShape) {
@@ -189,11 +204,20 @@ TEST_F(MicroscopeTest, ViewSettlesAfterTwentyFramesAndKeepsItsProjection) {
   for (int i = 0; i < 20; i++) compute_microscope();
   const microscope_type settled = state();
   EXPECT_EQ(settled.timer, 20);
-  ortho2(0.0, 10.0, 0.0, 10.0);  // someone else's projection
+  const projection_type shown = projection();
   for (int i = 0; i < 5; i++) compute_microscope();
   const microscope_type later = state();
   EXPECT_EQ(std::memcmp(&settled, &later, sizeof settled), 0);
-  EXPECT_FLOAT_EQ(projection().right, 10.0f);  // not re-projected
+  EXPECT_EQ(projection().right, shown.right);
+  // A view restored at rest is shown through the old projection until it changes.
+  microscope_type moved = later;
+  moved.center.x += 300.0f;
+  moved.left += 300.0f;
+  moved.right += 300.0f;
+  set_microscope_data(moved);
+  compute_microscope();
+  EXPECT_EQ(projection().right, shown.right);  // not re-projected
+  set_microscope_data(later);
   initialize_microscope_timer();
   compute_microscope();
   EXPECT_NEAR(projection().right, state().right, 1e-2f);
@@ -270,14 +294,14 @@ TEST_F(MicroscopeTest, ProjectionFitsTheWindowShape) {
     EXPECT_NEAR(p.bottom, c.expected.bottom, 0.01f) << c.width << " x " << c.height;
     EXPECT_NEAR(p.top, c.expected.top, 0.01f) << c.width << " x " << c.height;
     // The window's far corners show the view at one scale on both axes.
-    float x = 0.0f;
-    float y = 0.0f;
-    map_screen_coordinate_to_world_coordinate(c.width, 0, &x, &y);
+    K_camera_type camera = {};
+    ASSERT_TRUE(microscope_camera(c.width, c.height, &camera));
+    const vector_2D_type corner = pond_point_of_pixel(camera, c.width, 0);
     if (c.width >= c.height) {
-      EXPECT_NEAR(x, 500.0f, 0.01f);
+      EXPECT_NEAR(corner.x, 500.0f, 0.01f);
     } else {
-      EXPECT_NEAR(y, 500.0f, 0.01f);
-      EXPECT_NEAR(x, 500.0f * c.width / c.height, 0.01f);
+      EXPECT_NEAR(corner.y, 500.0f, 0.01f);
+      EXPECT_NEAR(corner.x, 500.0f * c.width / c.height, 0.01f);
     }
   }
 }
@@ -401,7 +425,7 @@ class MicroscopePopulationTest : public MicroscopeTest {
     MicroscopeTest::SetUp();
     initialize_pond();
     kill_all_swimmers();
-    release_grabbed_swimmer(0, 0);
+    release_grabbed_swimmer();
     set_food_bit_count(0);
   }
 

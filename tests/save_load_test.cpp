@@ -150,10 +150,13 @@ class SaveLoadTest : public ::testing::Test {
     }
     debug_name_ = prefix_ + "_debug.txt";
     K_open_file(debug_name_.c_str());
-    // Killing hands the swimbots' energy back to the pool, so the pool is reset after
-    // whatever an earlier test left living.
-    kill_all_swimmers();
-    set_food_bit_count(0);
+    reset_pool();
+  }
+
+  // No swimbots, no food, the pool as at start (whatever an earlier test left).
+  static void reset_pool() {
+    clear_swimmers();
+    clear_food();
     initialize_pond();
     initialize_swimmer_pond_world();
     initialize_microscope();
@@ -189,6 +192,13 @@ class SaveLoadTest : public ::testing::Test {
       set_food_data(f, bit);
     }
     set_attraction_criterion(HYPER_ATTRACTION);
+    balance_the_energy();
+  }
+
+  // The water holds what the swimbots and food leave of the budget, as in a running pool.
+  static void balance_the_energy() {
+    const float stores = measure_swimmer_energy() + static_cast<float>(number_of_food_bits()) * FOOD_BIT_ENERGY;
+    add_to_pond_energy_level(TOTAL_SYSTEM_ENERGY - stores - pond_energy_level());
   }
 
   std::string prefix_;
@@ -249,7 +259,8 @@ TEST_F(SaveLoadTest, WallsEnergyStatisticsAndMicroscopeRoundTripBitForBit) {
   make_small_pool();
   pond_type pond;
   get_pond_data_for_saving_file(&pond);
-  pond.energy_level = 1234.5678f;
+  pond.energy_level += 0.5678f;  // a float with many digits, still within the budget
+  const float odd_energy = pond.energy_level;
   pond.obstacle_1.left = -2222.125;
   pond.obstacle_1.right = -2162.125;
   pond.obstacle_1.top = 1000.0 / 3.0;
@@ -300,8 +311,8 @@ TEST_F(SaveLoadTest, WallsEnergyStatisticsAndMicroscopeRoundTripBitForBit) {
   get_pond_data_for_saving_file(&loaded_pond);
   EXPECT_EQ(loaded_pond.obstacle_1.top, 1000.0 / 3.0);
   EXPECT_EQ(loaded_pond.obstacle_2.right, 987.654321);
-  EXPECT_EQ(loaded_pond.energy_level, 1234.5678f);
-  EXPECT_EQ(pond_energy_level(), 1234.5678f);
+  EXPECT_EQ(loaded_pond.energy_level, odd_energy);
+  EXPECT_EQ(pond_energy_level(), odd_energy);
   EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleLoveTriangle);
   EXPECT_EQ(get_microscope_center().x, -123.456f);
 }
@@ -602,6 +613,9 @@ std::vector<hostile_case> hostile_cases() {
          put_f32_at(b, kSwimmer0 + 48, 30000.0f);
          put_f32_at(b, kSwimmer0 + 4016 + 48, 30000.0f);
        }},
+      {"pool, food and swimbots adding up to twice the budget", set_f32(kPond + 4, 69000.0f)},
+      {"pool, food and swimbots adding up to a fiftieth short of the budget", set_f32(kPond + 4, 33600.0f)},
+      {"water drained, swimbots and food holding all there is", set_f32(kPond + 4, 0.0f)},
       {"energy efficiency NaN", set_f32(kSwimmer0 + 52, nan)},
       {"statistics energy NaN", set_f32(kStats + 20040 + 4 * 3, nan)},
       {"statistics total energy infinite", set_f32(kStats + 28040 + 4 * 999, inf)},
@@ -654,15 +668,15 @@ TEST_F(SaveLoadTest, HostileFilesAreRefusedAndThePoolRunsOnUntouched) {
 }
 
 TEST_F(SaveLoadTest, FullTablesAreAtTheBoundsAndLoad) {
-  // Within the energy budget: the water owes what the full food table holds.
+  // Within the energy budget: the water owes what the full food table holds beyond it.
   for (int s = 0; s < MAX_SWIMMERS; ++s) {
     swimmer_type swimmer = make_swimmer(s, 1 + s % MAX_SWIMMER_PARTS);
     swimmer.energy = 0.0f;
     set_swimmer_data(s, swimmer);
   }
-  add_to_pond_energy_level(-POND_INITIAL_ENERGY_LEVEL - pond_energy_level());
   set_food_bit_count(MAX_FOOD_BITS);
   for (int f = 0; f < MAX_FOOD_BITS; ++f) set_food_data(f, food_bit_type{f % NUM_FOOD_COLORS, {1.0f, 2.0f}, {}});
+  balance_the_energy();
   const bytes_type before = running_pool_bytes(3);
   ASSERT_EQ(before.size(), MAX_POOL_FILE_BYTES);
   const std::string name = file_name(".tdm");
@@ -750,6 +764,84 @@ TEST_F(SaveLoadTest, TheStepBeforeALoadRunsOnceOnlyForASoundFile) {
   EXPECT_EQ(pool_seen_before_install, before);
   EXPECT_EQ(time, 31u);
   EXPECT_EQ(get_number_of_swimmers(), 3);
+}
+
+// Every number of the record moved by the same step, body and all.
+void move_swimmer_by(int s, vector_2D_type step) {
+  swimmer_type r;
+  get_swimmer_data(s, &r);
+  const auto move = [step](vector_2D_type* v) { *v = {v->x + step.x, v->y + step.y}; };
+  move(&r.position);
+  move(&r.center_of_mass);
+  for (part_type& part : r.part) {
+    move(&part.mid);
+    move(&part.end);
+    move(&part.old_mid);
+    move(&part.old_end);
+  }
+  set_swimmer_data(s, r);
+}
+
+// A file the loader accepts runs, and what it saves a few frames later loads again: the loader's
+// limits hold for what the simulation makes of an accepted file, not only for a fresh pool.
+TEST_F(SaveLoadTest, WhatAnAcceptedFileBecomesLoadsAgain) {
+  struct limit_case {
+    const char* what;
+    std::function<void(pond_type*)> edit;  // the pool record; slot 2 lives at (100, 0)
+    bool accepted;
+  };
+  const auto vertical_wall = [](pond_obstacle_type* w, double left, double right, double bottom, double top) {
+    w->vertical = true;
+    w->left = left;
+    w->right = right;
+    w->bottom = bottom;
+    w->top = top;
+    w->length = top - bottom;
+  };
+  const double reach = 20400.0;  // how far out the swimbots and food may lie
+  const limit_case cases[] = {
+      {"walls where a new pool has them", [](pond_type*) {}, true},
+      {"a wall along the pool's right edge, as long as the pool allows",
+       [&](pond_type* p) { vertical_wall(&p->obstacle_1, 3940.0, 4000.0, -3970.0, 3970.0); }, true},
+      {"a wall across the swimbot, as wide as swimbots may reach",
+       [&](pond_type* p) { vertical_wall(&p->obstacle_1, -reach, reach, -reach, reach); }, false},
+      {"a wall across the swimbot reaching out of the pool",
+       [&](pond_type* p) { vertical_wall(&p->obstacle_1, -100.0, 9000.0, -30.0, 30.0); }, false},
+      {"a wall beyond the pool's edge",
+       [&](pond_type* p) { vertical_wall(&p->obstacle_2, 5000.0, 5060.0, -100.0, 100.0); }, false},
+      {"a wall longer than the pool",
+       [&](pond_type* p) { p->obstacle_2.length = 9000.0; }, false},
+      {"the pool's edge moved out",
+       [](pond_type* p) { p->edge.right = 20000.0f; }, false},
+  };
+  for (const limit_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_pool();
+    make_small_pool();
+    move_swimmer_by(2, {100.0f - swimmer_record(2).position.x, -swimmer_record(2).position.y});
+    pond_type pond;
+    get_pond_data_for_saving_file(&pond);
+    c.edit(&pond);
+    set_pond_data(pond);
+    const bytes_type file = running_pool_bytes(1);
+
+    uint32_t time = 0;
+    bool compatible = false;
+    file_report_type report;
+    const bool loaded = load_pool_bytes(&time, file.data(), file.size(), "limits.tdm", &compatible, &report);
+    EXPECT_EQ(loaded, c.accepted) << report.reason;
+    if (!loaded) continue;
+    for (int frame = 0; frame < 3; ++frame) {
+      ++time;
+      compute_pond();
+      compute_all_swimmers();
+      compute_food();
+      compute_statistics(time);
+    }
+    const bytes_type saved = running_pool_bytes(time);
+    auto again = std::make_unique<pool_file_contents_type>();
+    EXPECT_TRUE(decode_pool_file(saved.data(), saved.size(), again.get(), &report)) << report.reason;
+  }
 }
 
 // A pool that has lived: saving, loading and saving again gives the same bytes.

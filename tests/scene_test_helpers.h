@@ -10,6 +10,7 @@
 #include "kit/K_graphics_library.h"
 #include "kit/K_raster.h"
 #include "observe/microscope.h"
+#include "render/scene_view.h"
 
 namespace scene_test {
 
@@ -20,7 +21,7 @@ constexpr int WATER = 27;
 inline void look(int width, int height, float view_size, vector_2D_type center = {0.0f, 0.0f}) {
   initialize_K_graphics_library();
   ginit({width, height});
-  adjust_microscope_to_resize();
+  adjust_microscope_to_resize(width, height);
   initialize_microscope();
   set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
   microscope_type m;
@@ -32,6 +33,7 @@ inline void look(int width, int height, float view_size, vector_2D_type center =
   m.zoom_velocity = 0.0f;
   set_microscope_data(m);
   compute_microscope();  // edges and projection
+  apply_scene_camera();  // the view the scene is drawn in, for the pixel queries below
   color(WATER);
   clear();
 }

@@ -16,6 +16,7 @@
 #include "tool_arguments.h"
 #include "tool_outputs.h"
 #include "ui/interface.h"
+#include "ui/show_interface.h"
 
 namespace {
 

@@ -4,16 +4,12 @@
 
 namespace {
 
+// Reset whole by K_initialize_mouse at every start.
 mouse_type mouse = {};
 
 }  // namespace
 
-void K_initialize_mouse() {
-  mouse.button_status = K_MOUSE_UP;
-  mouse.position = {0.0f, 0.0f};
-  mouse.click = {0.0f, 0.0f};
-  mouse.unclick = {0.0f, 0.0f};
-}
+void K_initialize_mouse() { mouse = {K_MOUSE_UP, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}}; }
 
 void K_set_mouse_position(int x, int y) { mouse.position = {static_cast<float>(x), static_cast<float>(y)}; }
 

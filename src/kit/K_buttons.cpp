@@ -8,38 +8,46 @@
 
 #include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
+#include "kit/K_palette.h"
 
 namespace {
 
-constexpr int DEFAULT_BUTTON_COLOR = 18;
-constexpr int HOVER_BUTTON_COLOR = 19;
-constexpr int DEFAULT_FONT_COLOR = 21;
-constexpr int BLACK = 0;
-constexpr int WHITE = 1;
-constexpr int SHADE_DARK = 17;
-constexpr int SHADE_PRESSED = 19;
-constexpr int SHADE_LIGHT = 20;
+constexpr int DEFAULT_BUTTON_COLOR = PALETTE_GREY_127;
+constexpr int HOVER_BUTTON_COLOR = PALETTE_GREY_159;
+constexpr int DEFAULT_FONT_COLOR = PALETTE_GREY_223;
+constexpr int SHADE_DARK = PALETTE_GREY_95;
+constexpr int SHADE_PRESSED = PALETTE_GREY_159;
+constexpr int SHADE_LIGHT = PALETTE_GREY_191;
 
-// Reset by K_initialize_buttons.
-K_button_type button[MAX_BUTTONS];
-uint16_t number_of_buttons = 0;
-float font_size = 10.0f;
+// The table, reset whole by K_initialize_buttons.
+struct button_table_type {
+  K_button_type button[MAX_BUTTONS];
+  uint16_t number_of_buttons = 0;
+  float font_size = 10.0f;  // shared by every label
+};
+button_table_type table;
 
 K_button_type& checked_button(uint16_t button_index) {
-  K_ASSERT(button_index < number_of_buttons);
-  return button[button_index];
+  K_ASSERT_TEXT(button_index < table.number_of_buttons, "button_index < number_of_buttons");
+  return table.button[button_index];
 }
 
 // The other operations expect an index below MAX_BUTTONS; beyond the table
 // is still stopped rather than read.
 K_button_type& table_button(uint16_t b) {
   K_ASSERT(b < MAX_BUTTONS);
-  return button[b];
+  return table.button[b];
 }
 
 void recompute_edges(K_button_type* b) {
   b->right = b->left + b->width;
   b->top = b->bottom + b->height;
+}
+
+void place_button(K_button_type* b, float left, float bottom) {
+  b->left = left;
+  b->bottom = bottom;
+  recompute_edges(b);
 }
 
 void show_framed_button(const K_button_type& b) {
@@ -50,42 +58,28 @@ void show_framed_button(const K_button_type& b) {
     color(fill);
     rectf(b.left, b.bottom, b.right, b.top);
     color(b.font_color_index);
-    char_size(font_size);
+    char_size(table.font_size);
     cmov2(b.left + h * 0.4, b.bottom + h * 0.2);
     charstr(b.name);
   }
   const bool pressed = b.state == BUTTON_CURSOR_PRESSING;
   linewidth(2.0f);
-  color(pressed ? SHADE_PRESSED : SHADE_DARK);
-  move2(b.left, b.top);
-  draw2(b.left, b.bottom);
-  draw2(b.right, b.bottom);
-  color(pressed ? SHADE_PRESSED : SHADE_LIGHT);
-  move2(b.left, b.top);
-  draw2(b.right, b.top);
-  draw2(b.right, b.bottom);
+  K_draw_bevel({b.left, b.bottom, b.right, b.top, b.left, b.right, pressed ? SHADE_PRESSED : SHADE_DARK,
+                pressed ? SHADE_PRESSED : SHADE_LIGHT});
   if (!pressed) {
-    color(WHITE);
+    color(PALETTE_WHITE);
     pnt2(b.right - h * 0.1, b.top);
   }
   const float m = h * 0.1f;
-  color(BLACK);
-  move2(b.left - m, b.top - m);
-  draw2(b.left - m, b.bottom - m);
-  draw2(b.right - m, b.bottom - m);
+  color(PALETTE_BLACK);
+  K_draw_lower_left_edges(b.left - m, b.bottom - m, b.right - m, b.top - m);
 }
 
 void show_inset_button(const K_button_type& b) {
   const float h = b.height;
   linewidth(3.0f);
-  color(SHADE_LIGHT);
-  move2(b.left, b.top);
-  draw2(b.left, b.bottom);
-  draw2(b.right, b.bottom);
-  color(DEFAULT_BUTTON_COLOR);
-  move2(b.left + h * 0.2, b.top);
-  draw2(b.right - h * 0.2, b.top);
-  draw2(b.right - h * 0.2, b.bottom);
+  K_draw_bevel({b.left, b.bottom, b.right, b.top, b.left + h * 0.2, b.right - h * 0.2, SHADE_LIGHT,
+                DEFAULT_BUTTON_COLOR});
 }
 
 // The figure shifted by (sx, sy) world units.
@@ -166,24 +160,24 @@ void show_arrow_button(const K_button_type& b) {
     float sx = 0.0f;
     float sy = 0.0f;
     one_pixel_down_left(&sx, &sy);
-    color(WHITE);
+    color(PALETTE_WHITE);
     show_arrow_figure(b, sx, sy);
     show_arrow_figure(b, sx, sy);
     return;
   }
   const float shadow = -b.width * 0.2f;
-  color(BLACK);
+  color(PALETTE_BLACK);
   show_arrow_figure(b, shadow, shadow);
-  color(b.state == BUTTON_CURSOR_OVER ? WHITE : SHADE_LIGHT);
+  color(b.state == BUTTON_CURSOR_OVER ? PALETTE_WHITE : SHADE_LIGHT);
   show_arrow_figure(b, 0.0f, 0.0f);
 }
 
 }  // namespace
 
 void K_initialize_buttons() {
-  font_size = 10.0f;
-  number_of_buttons = 0;
-  for (K_button_type& b : button) {
+  table.font_size = 10.0f;
+  table.number_of_buttons = 0;
+  for (K_button_type& b : table.button) {
     b = {};
     b.enabled = 0;
     b.color_index = DEFAULT_BUTTON_COLOR;
@@ -196,7 +190,7 @@ void K_initialize_buttons() {
 
 void K_set_number_of_buttons(uint16_t n) {
   K_ASSERT_TEXT(n <= MAX_BUTTONS, "number_of_buttons <= MAX_BUTTONS");
-  number_of_buttons = n;
+  table.number_of_buttons = n;
 }
 
 void K_set_button_name(uint16_t button_index, const char* name) {
@@ -211,39 +205,27 @@ void K_set_button_width_and_height(uint16_t button_index, float width, float hei
 }
 
 void K_set_button_left_bottom(uint16_t button_index, float left, float bottom) {
-  K_button_type& b = checked_button(button_index);
-  b.left = left;
-  b.bottom = bottom;
-  recompute_edges(&b);
+  place_button(&checked_button(button_index), left, bottom);
 }
 
 void K_put_this_button_to_the_right_of_that_button(uint16_t this_button, uint16_t that_button, float spacing) {
-  K_button_type& b = table_button(this_button);
   const K_button_type& that = table_button(that_button);
-  b.left = that.right + spacing;
-  b.bottom = that.bottom;
-  recompute_edges(&b);
+  place_button(&table_button(this_button), that.right + spacing, that.bottom);
 }
 
 void K_put_this_button_to_the_left_of_that_button(uint16_t this_button, uint16_t that_button, float spacing) {
-  K_button_type& b = table_button(this_button);
   const K_button_type& that = table_button(that_button);
-  b.left = that.left - that.width - spacing;  // measured with that button's width
-  b.bottom = that.bottom;
-  recompute_edges(&b);
+  place_button(&table_button(this_button), that.left - that.width - spacing, that.bottom);  // by that one's width
 }
 
 void K_put_this_button_below_that_button(uint16_t this_button, uint16_t that_button, float spacing) {
-  K_button_type& b = table_button(this_button);
   const K_button_type& that = table_button(that_button);
-  b.bottom = that.bottom - that.height - spacing;  // measured with that button's height
-  b.left = that.left;
-  recompute_edges(&b);
+  place_button(&table_button(this_button), that.left, that.bottom - that.height - spacing);  // by that one's height
 }
 
 void K_set_button_color(uint16_t b, int color_index) { table_button(b).color_index = color_index; }
 void K_set_button_font_color(uint16_t b, int color_index) { table_button(b).font_color_index = color_index; }
-void K_set_button_font_size(uint16_t /*b*/, float size) { font_size = size; }
+void K_set_button_font_size(uint16_t /*b*/, float size) { table.font_size = size; }
 void K_set_button_to_enabled(uint16_t b) { table_button(b).enabled = 1; }
 void K_set_button_to_disabled(uint16_t b) { table_button(b).enabled = 0; }
 int K_button_enabled(uint16_t b) { return table_button(b).enabled; }
@@ -268,8 +250,8 @@ int K_cursor_over_button(uint16_t b, float x, float y) {
 }
 
 void K_show_buttons() {
-  for (uint16_t i = 0; i < number_of_buttons; i++) {
-    const K_button_type& b = button[i];
+  for (uint16_t i = 0; i < table.number_of_buttons; i++) {
+    const K_button_type& b = table.button[i];
     if (!b.enabled || b.style == BUTTON_INVISIBLE_STYLE) continue;
     switch (b.style) {
       case BUTTON_NORMAL_STYLE:
@@ -294,6 +276,21 @@ void K_show_buttons() {
   }
 }
 
-uint16_t K_get_number_of_buttons() { return number_of_buttons; }
+void K_draw_bevel(const K_bevel_type& bevel) {
+  color(bevel.lower_left_color);
+  K_draw_lower_left_edges(bevel.left, bevel.bottom, bevel.right, bevel.top);
+  color(bevel.upper_right_color);
+  move2(bevel.inner_left, bevel.top);
+  draw2(bevel.inner_right, bevel.top);
+  draw2(bevel.inner_right, bevel.bottom);
+}
+
+void K_draw_lower_left_edges(double left, double bottom, double right, double top) {
+  move2(left, top);
+  draw2(left, bottom);
+  draw2(right, bottom);
+}
+
+uint16_t K_get_number_of_buttons() { return table.number_of_buttons; }
 void K_get_button(uint16_t b, K_button_type* out) { *out = table_button(b); }
-float K_get_button_font_size() { return font_size; }
+float K_get_button_font_size() { return table.font_size; }

@@ -35,8 +35,8 @@ enum button_state : int32_t {
 struct K_button_type {
   int enabled;           // non-zero: shown
   button_style style;
-  int color_index;       // fill colour, 18 by default
-  int font_color_index;  // label colour, 21 by default
+  int color_index;       // fill colour, PALETTE_GREY_127 by default
+  int font_color_index;  // label colour, PALETTE_GREY_223 by default
   int state;             // a button_state value
   float left, right, bottom, top;
   float width, height;
@@ -66,6 +66,20 @@ float K_button_top(uint16_t b);
 vector_2D_type K_button_center(uint16_t b);
 int K_cursor_over_button(uint16_t b, float x, float y);  // 1 strictly inside, else 0; ignores enabled and style
 void K_show_buttons();  // every enabled, visible button below the count, in index order
+
+// A bevelled frame as buttons and panels draw it, at the line width in force:
+// the left and bottom edges in lower_left_color, then the top edge from
+// inner_left to inner_right and the right edge down from there in
+// upper_right_color. inner_left = left and inner_right = right make a plain frame.
+struct K_bevel_type {
+  double left, bottom, right, top;
+  double inner_left, inner_right;
+  int lower_left_color, upper_right_color;
+};
+void K_draw_bevel(const K_bevel_type& bevel);
+// The left and bottom edges as one pen path in the colour in force (moved
+// down and left, a drop shadow).
+void K_draw_lower_left_edges(double left, double bottom, double right, double top);
 
 // Read-outs for tests and tools.
 uint16_t K_get_number_of_buttons();

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "kit/K_assert.h"
+#include "kit/K_camera.h"
 #include "kit/K_characters.h"
 #include "kit/K_host_services.h"
 #include "kit/K_math_tools.h"
+#include "kit/K_palette.h"
 #include "kit/K_raster.h"
 
 namespace {
@@ -60,13 +62,19 @@ struct graphics_state_type {
 };
 
 graphics_state_type g;
-std::vector<uint16_t> back_buffer;  // buffer_width * buffer_height pixels, rows packed
-int buffer_width = 0;
-int buffer_height = 0;
+
+// The back buffer: made at start-up and again at each resize, emptied whole
+// by initialize_K_graphics_library.
+struct back_buffer_state {
+  std::vector<uint16_t> pixels;  // width * height, rows packed
+  int width = 0;
+  int height = 0;
+};
+back_buffer_state back_buffer;
 
 K_raster_image_type target() {
-  if (!g.buffer_is_target || back_buffer.empty()) return {nullptr, 0, 0, 0};
-  return {back_buffer.data(), buffer_width, buffer_height, buffer_width};
+  if (!g.buffer_is_target || back_buffer.pixels.empty()) return {nullptr, 0, 0, 0};
+  return {back_buffer.pixels.data(), back_buffer.width, back_buffer.height, back_buffer.width};
 }
 
 uint16_t rgb555(int red, int green, int blue) {
@@ -125,15 +133,12 @@ K_raster_point_type text_origin() {
 
 void initialize_K_graphics_library() {
   g = {};
-  back_buffer.clear();
-  back_buffer.shrink_to_fit();
-  buffer_width = 0;
-  buffer_height = 0;
+  back_buffer = {};
 }
 
 K_back_buffer_type K_get_back_buffer() {
-  if (back_buffer.empty()) return {nullptr, 0, 0, 0};
-  return {back_buffer.data(), buffer_width, buffer_height, buffer_width * static_cast<int>(sizeof(uint16_t))};
+  if (back_buffer.pixels.empty()) return {nullptr, 0, 0, 0};
+  return {back_buffer.pixels.data(), back_buffer.width, back_buffer.height, back_buffer.width * static_cast<int>(sizeof(uint16_t))};
 }
 
 void ginit(const K_window_type& window) {
@@ -146,48 +151,48 @@ void ginit(const K_window_type& window) {
     }
     // The order matters: the second grey ramp passes over entry 44 again, so
     // its stored triple ends grey 0 while it still draws lavender.
-    mapcolor(0, 0, 0, 0);
-    mapcolor(1, 255, 255, 255);
-    mapcolor(2, 255, 0, 0);
-    mapcolor(3, 0, 255, 0);
-    mapcolor(4, 0, 0, 255);
-    mapcolor(5, 0, 255, 255);
-    mapcolor(6, 255, 0, 255);
-    mapcolor(7, 255, 255, 0);
-    mapcolor(23, 255, 150, 0);
-    mapcolor(24, 180, 50, 230);
-    mapcolor(25, 100, 60, 40);
-    mapcolor(26, 170, 150, 120);
-    mapcolor(27, 50, 80, 100);
-    mapcolor(28, 40, 60, 70);
-    mapcolor(29, 50, 120, 140);
-    mapcolor(30, 70, 140, 160);
-    mapcolor(31, 180, 180, 255);
-    mapcolor(32, 180, 200, 255);
-    mapcolor(33, 60, 100, 120);
-    mapcolor(34, 50, 100, 10);
-    mapcolor(35, 100, 255, 50);
-    mapcolor(36, 190, 170, 70);
-    mapcolor(37, 255, 170, 170);
-    mapcolor(44, 180, 160, 210);
-    mapcolor(8, 200, 60, 60);
-    mapcolor(9, 200, 140, 60);
-    mapcolor(10, 200, 200, 60);
-    mapcolor(11, 60, 200, 60);
-    mapcolor(12, 100, 140, 255);
-    mapcolor(13, 140, 100, 240);
-    mapcolor(38, 200, 100, 100);
-    mapcolor(39, 200, 150, 100);
-    mapcolor(40, 200, 200, 100);
-    mapcolor(41, 100, 200, 100);
-    mapcolor(42, 100, 150, 200);
-    mapcolor(43, 150, 100, 200);
-    for (int i = 14; i <= 22; i++) {
-      const int grey = static_cast<int>((i - 14) * 0.125 * 255);
+    mapcolor(PALETTE_BLACK, 0, 0, 0);
+    mapcolor(PALETTE_WHITE, 255, 255, 255);
+    mapcolor(PALETTE_RED, 255, 0, 0);
+    mapcolor(PALETTE_GREEN, 0, 255, 0);
+    mapcolor(PALETTE_BLUE, 0, 0, 255);
+    mapcolor(PALETTE_CYAN, 0, 255, 255);
+    mapcolor(PALETTE_MAGENTA, 255, 0, 255);
+    mapcolor(PALETTE_YELLOW, 255, 255, 0);
+    mapcolor(PALETTE_ORANGE, 255, 150, 0);
+    mapcolor(PALETTE_PURPLE, 180, 50, 230);
+    mapcolor(PALETTE_BROWN, 100, 60, 40);
+    mapcolor(PALETTE_TAN, 170, 150, 120);
+    mapcolor(PALETTE_WATER, 50, 80, 100);
+    mapcolor(PALETTE_DEEP_WATER, 40, 60, 70);
+    mapcolor(PALETTE_LIGHT_WATER, 50, 120, 140);
+    mapcolor(PALETTE_SELECTION, 70, 140, 160);
+    mapcolor(PALETTE_PALE_BLUE, 180, 180, 255);
+    mapcolor(PALETTE_SKY, 180, 200, 255);
+    mapcolor(PALETTE_SLATE, 60, 100, 120);
+    mapcolor(PALETTE_DARK_GREEN, 50, 100, 10);
+    mapcolor(PALETTE_BRIGHT_GREEN, 100, 255, 50);
+    mapcolor(PALETTE_OLIVE, 190, 170, 70);
+    mapcolor(PALETTE_PINK, 255, 170, 170);
+    mapcolor(PALETTE_LAVENDER, 180, 160, 210);
+    mapcolor(PALETTE_FIRST_PART, 200, 60, 60);
+    mapcolor(PALETTE_FIRST_PART + 1, 200, 140, 60);
+    mapcolor(PALETTE_FIRST_PART + 2, 200, 200, 60);
+    mapcolor(PALETTE_FOOD, 60, 200, 60);
+    mapcolor(PALETTE_FIRST_PART + 4, 100, 140, 255);
+    mapcolor(PALETTE_FIRST_PART + 5, 140, 100, 240);
+    mapcolor(PALETTE_FIRST_PALE_PART, 200, 100, 100);
+    mapcolor(PALETTE_FIRST_PALE_PART + 1, 200, 150, 100);
+    mapcolor(PALETTE_FIRST_PALE_PART + 2, 200, 200, 100);
+    mapcolor(PALETTE_FIRST_PALE_PART + 3, 100, 200, 100);
+    mapcolor(PALETTE_FIRST_PALE_PART + 4, 100, 150, 200);
+    mapcolor(PALETTE_FIRST_PALE_PART + 5, 150, 100, 200);
+    for (int i = PALETTE_GREY_0; i <= PALETTE_GREY_255; i++) {
+      const int grey = static_cast<int>((i - PALETTE_GREY_0) * 0.125 * 255);
       mapcolor(i, grey, grey, grey);
     }
-    for (int i = 44; i < K_NUM_COLORS; i++) {
-      const int grey = (i - 44) * 255 / 211;
+    for (int i = PALETTE_LAVENDER; i < K_NUM_COLORS; i++) {
+      const int grey = (i - PALETTE_LAVENDER) * 255 / 211;
       mapcolor(i, grey, grey, grey);
     }
     K_initialize_math_tools();
@@ -205,9 +210,9 @@ void ginit(const K_window_type& window) {
 }
 
 void K_set_up_back_buffer(const K_window_type& window) {
-  buffer_width = std::max(window.width, 0);
-  buffer_height = std::max(window.height, 0);
-  back_buffer.assign(static_cast<size_t>(buffer_width) * static_cast<size_t>(buffer_height), 0);
+  back_buffer.width = std::max(window.width, 0);
+  back_buffer.height = std::max(window.height, 0);
+  back_buffer.pixels.assign(static_cast<size_t>(back_buffer.width) * static_cast<size_t>(back_buffer.height), 0);
 }
 
 void resize_viewport(const K_window_type& window) {
@@ -294,14 +299,22 @@ void popmatrix() {
   g.view--;
 }
 
-void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y) {
+K_camera_type K_get_camera() {
   const world_view_type& v = g.world_view[g.view];
-  *world_x = (static_cast<float>(screen_x) / g.window.size.x) * g.window.aspect_ratio * v.width + v.left;
-  *world_y = (1.0f - static_cast<float>(screen_y) / g.window.size.y) * v.height + v.bottom;
+  int width = 0;
+  int height = 0;
+  get_graphics_window_size(&width, &height);
+  return {width, height, v.left, v.right, v.bottom, v.top};
+}
+
+void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y) {
+  const vector_2D_type p = pond_point_of_pixel(K_get_camera(), screen_x, screen_y);
+  *world_x = p.x;
+  *world_y = p.y;
 }
 
 void map_world_coordinate_to_screen_coordinate(double world_x, double world_y, int* screen_x, int* screen_y) {
-  const K_raster_point_type p = pixel_of(world_x, world_y);
+  const K_pixel_type p = pixel_of_pond_point(K_get_camera(), world_x, world_y);
   *screen_x = p.x;
   *screen_y = p.y;
 }

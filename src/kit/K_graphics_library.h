@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "kit/K_camera.h"
 #include "kit/K_vector_tools.h"
 
 constexpr int MAX_WORLD_VIEWS = 10;
@@ -55,6 +56,8 @@ uint16_t K_color_pixel(int index);  // RGB555 value that entry index draws with 
 void ortho2(double left, double right, double bottom, double top);
 void pushmatrix();  // the next level keeps the rectangle last set on it
 void popmatrix();
+// The window and the current view as a camera; the two mappings below go through it.
+K_camera_type K_get_camera();
 void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y);
 void map_world_coordinate_to_screen_coordinate(double world_x, double world_y, int* screen_x, int* screen_y);
 

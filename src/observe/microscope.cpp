@@ -4,13 +4,12 @@
 // size / 2 and size lies in 200..8800, with the view reaching at most 10 % of
 // size beyond the pool's edge. The view is recomputed and re-projected only
 // while timer < 20; every change (and every frame of tracking) sets timer to 0,
-// and otherwise the drawing library keeps the last projection.
+// and otherwise the last projection stands.
 #include "observe/microscope.h"
 
 #include <cmath>
 
 #include "kit/K_assert.h"
-#include "kit/K_graphics_library.h"
 #include "sim/pond.h"
 #include "sim/swimmers.h"
 
@@ -39,6 +38,15 @@ microscope_type microscope = {0, INITIAL_MICROSCOPE_SIZE, 1.0f, 0.0f, {0.0f, 0.0
                               {0.0f, 0.0f}, -4000.0f, -4000.0f, 4000.0f, 4000.0f,
                               MicroscopeAutotrackingStyleNull};
 
+// The rectangle the last projection produced: what the window shows until the next one.
+struct projection_state {
+  bool projected = false;  // false from initialize_microscope until the view is next recomputed
+  float left = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+  float top = 0.0f;
+};
+
 // What lives from one initialize_microscope to the next, reset whole by it.
 struct session_state {
   unsigned int most_fit_clock = 0;
@@ -48,6 +56,7 @@ struct session_state {
   int old_x = 0;
   int old_y = 0;
   int frames_since_push = 2;
+  projection_state projection;
 };
 session_state session;
 
@@ -76,50 +85,44 @@ void compute_edges() {
   microscope.top = microscope.center.y + microscope.size * 0.5f;
 }
 
-void constrain_to_pond_boundaries() {
-  if (microscope.size > MAX_MICROSCOPE_SIZE) {
-    microscope.size = MAX_MICROSCOPE_SIZE;
-    compute_edges();  // keep the edges true to the clamped size
-  } else if (microscope.size < MIN_MICROSCOPE_SIZE) {
-    microscope.size = MIN_MICROSCOPE_SIZE;
-    compute_edges();
-  }
+// Moves the centre along one axis so that the view reaches at most the margin beyond the pool's edges.
+void keep_axis_near_pond(float* center, float pond_low, float pond_high) {
   const float margin = microscope.size * SIZE_MARGIN_RATIO;
   const float half = microscope.size * 0.5f;
-  if (microscope.left < POND_LEFT - margin) {
-    microscope.center.x = POND_LEFT - margin + half;
-    compute_edges();
-  }
-  if (microscope.right > POND_RIGHT + margin) {
-    microscope.center.x = POND_RIGHT + margin - half;
-    compute_edges();
-  }
-  if (microscope.bottom < POND_BOTTOM - margin) {
-    microscope.center.y = POND_BOTTOM - margin + half;
-    compute_edges();
-  }
-  if (microscope.top > POND_TOP + margin) {
-    microscope.center.y = POND_TOP + margin - half;
-    compute_edges();
-  }
+  if (*center - half < pond_low - margin) *center = pond_low - margin + half;
+  if (*center + half > pond_high + margin) *center = pond_high + margin - half;
+}
+
+void constrain_to_pond_boundaries() {
+  microscope.size = clamp_size(microscope.size);
+  keep_axis_near_pond(&microscope.center.x, POND_LEFT, POND_RIGHT);
+  keep_axis_near_pond(&microscope.center.y, POND_BOTTOM, POND_TOP);
+  compute_edges();
 }
 
 }  // namespace
 
-// The drawing library scales both axes by the window height, so the square is
-// cut to the band the window's shape shows at one uniform scale.
+// The drawing scales both axes by the window height, so the square is cut to
+// the band the window's shape shows at one uniform scale.
 void project_microscope_view() {
   const float half = microscope.size * 0.5f;
   if (session.global_view != 0) {
-    ortho2(POND_LEFT, POND_RIGHT, POND_BOTTOM, POND_TOP);
+    session.projection = {true, POND_LEFT, POND_RIGHT, POND_BOTTOM, POND_TOP};
   } else if (microscope.aspect_ratio > 1.0f) {
     const float cut = shape.one_minus_aspect_recip;
-    ortho2(microscope.left, microscope.right - microscope.size * cut, microscope.bottom + half * cut,
-           microscope.top - half * cut);
+    session.projection = {true, microscope.left, microscope.right - microscope.size * cut,
+                          microscope.bottom + half * cut, microscope.top - half * cut};
   } else {
     const float shift = half * shape.one_minus_aspect;
-    ortho2(microscope.left + shift, microscope.right + shift, microscope.bottom, microscope.top);
+    session.projection = {true, microscope.left + shift, microscope.right + shift, microscope.bottom, microscope.top};
   }
+}
+
+bool microscope_camera(int window_width, int window_height, K_camera_type* camera) {
+  const projection_state& p = session.projection;
+  if (!p.projected) return false;
+  *camera = {window_width, window_height, p.left, p.right, p.bottom, p.top};
+  return true;
 }
 
 namespace {
@@ -134,24 +137,6 @@ void compute_tracking_physics(float target_size, float size_force) {
   microscope.velocity.y = offset.y * TRACKING_VELOCITY_RATE;
   microscope.size -= (microscope.size - target_size) * size_force;
 }
-
-// ---------------------------------------------------------------------------
-// Questions put to the swimbot population.
-
-int ranking_leader(MicroscopeAutotrackingStyle style) {
-  switch (style) {
-    case MicroscopeAutotrackingStyleBestLover:
-      return best_mate_pursuer();
-    case MicroscopeAutotrackingStyleMostEfficient:
-      return most_efficient();
-    case MicroscopeAutotrackingStyleMostHungry:
-      return biggest_eater();
-    default:
-      return -1;
-  }
-}
-
-// ---------------------------------------------------------------------------
 
 void track_activity() {
   microscope.timer = 0;
@@ -246,6 +231,26 @@ void compute_autotracking() {
 
 }  // namespace
 
+bool style_ranks_swimmers(MicroscopeAutotrackingStyle style) {
+  return style == MicroscopeAutotrackingStyleMostHungry || style == MicroscopeAutotrackingStyleBestLover ||
+         style == MicroscopeAutotrackingStyleMostLoved || style == MicroscopeAutotrackingStyleMostEfficient;
+}
+
+int ranking_leader(MicroscopeAutotrackingStyle style) {
+  switch (style) {
+    case MicroscopeAutotrackingStyleMostHungry:
+      return biggest_eater();
+    case MicroscopeAutotrackingStyleBestLover:
+      return best_mate_pursuer();
+    case MicroscopeAutotrackingStyleMostLoved:
+      return most_pursued();
+    case MicroscopeAutotrackingStyleMostEfficient:
+      return most_efficient();
+    default:
+      return -1;
+  }
+}
+
 void initialize_microscope() {
   compute_edges();
   microscope.timer = 0;
@@ -275,10 +280,7 @@ void compute_microscope() {
   project_microscope_view();
 }
 
-void adjust_microscope_to_resize() {
-  int width = 0;
-  int height = 0;
-  get_graphics_window_size(&width, &height);
+void adjust_microscope_to_resize(int width, int height) {
   // A minimised window has no shape: keep the last one rather than divide by zero.
   if (width > 0 && height > 0) {
     microscope.aspect_ratio = static_cast<float>(width) / static_cast<float>(height);
@@ -336,7 +338,7 @@ void aim_microscope_at_best_mate_pursuer(double s) {
   if (best != -1) microscope.center = position_of_swimmer(best);
   microscope.size = clamp_size(s);
   microscope.timer = 0;
-  release_grabbed_swimmer(0, 0);
+  release_grabbed_swimmer();
 }
 
 int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style) {

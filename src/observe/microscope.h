@@ -1,10 +1,11 @@
 // The microscope: the square, zoomable, pannable view of the pool, its damped
-// motion, its autotracking styles and the projection it hands to the drawing
-// library each frame.
+// motion, its autotracking styles and the projection it produces for the
+// window (the rectangle of the pool the window shows).
 #pragma once
 
 #include <cstdint>
 
+#include "kit/K_camera.h"
 #include "kit/K_vector_tools.h"
 
 enum MicroscopeAutotrackingStyle : int32_t {
@@ -46,10 +47,13 @@ struct microscope_type {
 void initialize_microscope();        // start state; the style is left as it is
 void initialize_microscope_timer();  // timer = 0
 void compute_microscope();           // one frame: tracking, damped motion, constraint, projection
-void adjust_microscope_to_resize();  // reads the drawing window's aspect ratio
-// Hands the current view (or the whole pool) to the drawing library; the
-// frame step does it while the view settles, a still picture of a loaded pool calls it.
+void adjust_microscope_to_resize(int width, int height);  // the window's new size in pixels
+// Produces the projection of the current view (or the whole pool); the frame
+// step does it while the view settles, a still picture of a loaded pool calls it.
 void project_microscope_view();
+// The last projection as a camera on a window of the given size; false (and
+// camera untouched) when nothing was projected since initialize_microscope.
+bool microscope_camera(int window_width, int window_height, K_camera_type* camera);
 
 // User commands. Each restarts the settle window and turns tracking off.
 void translate_microscope(float x, float y);  // velocity += (x, y) * size * 0.01
@@ -64,6 +68,11 @@ void aim_microscope_at_best_mate_pursuer(double s);
 // Returns, for the group styles, whether such a group was found; otherwise 0.
 int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style);
 MicroscopeAutotrackingStyle microscope_autotracking_style();
+// The styles that pick one swimbot by a ranking: MostHungry, BestLover, MostLoved and MostEfficient.
+bool style_ranks_swimmers(MicroscopeAutotrackingStyle style);
+// That style's leader now (the biggest eater, the best mate pursuer, the most
+// pursued, the most efficient); -1 when nobody qualifies or the style ranks nobody.
+int ranking_leader(MicroscopeAutotrackingStyle style);
 // The slot the Selected style follows (-1 for none), asked once a frame;
 // nullptr (the start) follows none.
 using followed_swimmer_query_type = int (*)();

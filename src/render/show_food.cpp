@@ -2,12 +2,14 @@
 #include "render/show_food.h"
 
 #include "kit/K_graphics_library.h"
+#include "kit/K_palette.h"
 #include "observe/microscope.h"
+#include "render/scene_view.h"
 
 namespace {
 
-constexpr int FOOD_COLOR = 11;  // every bit is green, whatever its colour field
-constexpr int GRABBED_RING_COLOR = 31;
+constexpr int FOOD_COLOR = PALETTE_FOOD;  // every bit is green, whatever its colour field
+constexpr int GRABBED_RING_COLOR = PALETTE_PALE_BLUE;
 constexpr double FOOD_DISC_RADIUS = 1.0;
 constexpr double GRABBED_RING_RADIUS = 8.0;
 
@@ -16,6 +18,7 @@ enum class FoodMark { PIXEL, DOT, DISC };
 }  // namespace
 
 void display_food_graphics(const food_type& food) {
+  apply_scene_camera();
   rectangle_type view;
   get_microscope_projected_view(&view);
   const FoodMark mark = view.width > FOOD_PIXEL_VIEW_WIDTH ? FoodMark::PIXEL

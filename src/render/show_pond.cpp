@@ -10,24 +10,25 @@
 
 #include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
+#include "kit/K_palette.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
+#include "render/scene_view.h"
 
 namespace {
 
-constexpr int WHITE = 1;
-constexpr int BLACK = 0;
-constexpr int WALL_COLOR = 18;
-constexpr int EDGE_COLOR = 20;  // edge lines and the walls' end discs
-constexpr int HOVERED_WALL_COLOR = 21;
-constexpr int SPARKLE_COLOR = 29;
-constexpr int RING_LATE_COLOR = 29;
-constexpr int RING_EARLY_COLOR = 31;
+constexpr int WALL_COLOR = PALETTE_GREY_127;
+constexpr int EDGE_COLOR = PALETTE_GREY_191;  // edge lines and the walls' end discs
+constexpr int HOVERED_WALL_COLOR = PALETTE_GREY_223;
+constexpr int SPARKLE_COLOR = PALETTE_LIGHT_WATER;
+constexpr int RING_LATE_COLOR = PALETTE_LIGHT_WATER;
+constexpr int RING_EARLY_COLOR = PALETTE_PALE_BLUE;
 constexpr double BAND_DEPTH = 1000.0;      // pool units of black outside each edge
 constexpr double WALL_HANDLE_RADIUS = 30.0;  // half the wall's thickness
 constexpr float SPARKLE_SIZE_RATE = 0.03f;   // of the view width
 constexpr float RING_SIZE_RATE = 0.03f;      // of the view width, the ring's full radius
 
+// The water's sparkles, from one new pool to the next: every field set by initialize_display_pond.
 struct display_pond_type {
   sparkle_type sparkle[MAX_SPARKLES];
   double sine_table[MAX_SPARKLES];
@@ -35,12 +36,11 @@ struct display_pond_type {
 };
 
 display_pond_type display_pond = {};
-rectangle_type microscope = {};  // the projected view, fetched for each drawing
-
-void display_cursor_dab(const cursor_dab_type& dab) {
+// view_width: pool units across the projected view.
+void display_cursor_dab(const cursor_dab_type& dab, float view_width) {
   const float c = dab.in ? static_cast<float>(CURSOR_DAB_LIFE - dab.clock) : static_cast<float>(dab.clock);
   color(c < 3.5f ? RING_EARLY_COLOR : RING_LATE_COLOR);
-  const float radius = c * (1.0f / static_cast<float>(CURSOR_DAB_LIFE)) * (microscope.width * RING_SIZE_RATE);
+  const float radius = c * (1.0f / static_cast<float>(CURSOR_DAB_LIFE)) * (view_width * RING_SIZE_RATE);
   circ(dab.position.x, dab.position.y, radius);
 }
 
@@ -71,28 +71,28 @@ void display_boundary(const pond_type& pond) {
   const rectangle_type& e = pond.edge;
   const rectangle_type v = shown_rectangle();
   if (v.bottom < e.bottom) {
-    color(BLACK);
+    color(PALETTE_BLACK);
     rectf(e.left - BAND_DEPTH, e.bottom, e.right + BAND_DEPTH, e.bottom - BAND_DEPTH);
     color(EDGE_COLOR);
     move2(e.left, e.bottom);
     draw2(e.right, e.bottom);
   }
   if (e.top < v.top) {
-    color(BLACK);
+    color(PALETTE_BLACK);
     rectf(e.left - BAND_DEPTH, e.top, e.right + BAND_DEPTH, e.top + BAND_DEPTH);
     color(EDGE_COLOR);
     move2(e.left, e.top);
     draw2(e.right, e.top);
   }
   if (v.left < e.left) {
-    color(BLACK);
+    color(PALETTE_BLACK);
     rectf(e.left, e.bottom, e.left - BAND_DEPTH, e.top);
     color(EDGE_COLOR);
     move2(e.left, e.top);
     draw2(e.left, e.bottom);
   }
   if (e.right < v.right) {
-    color(BLACK);
+    color(PALETTE_BLACK);
     rectf(e.right, e.bottom, e.right + BAND_DEPTH, e.top);
     color(EDGE_COLOR);
     move2(e.right, e.top);
@@ -129,10 +129,10 @@ void display_obstacle(const pond_obstacle_type& o) {
   circf(first_x, first_y, r);
   circf(second_x, second_y, r);
   if (o.grab_part == first_part) {
-    color(WHITE);
+    color(PALETTE_WHITE);
     circ(first_x, first_y, r);
   } else if (o.grab_part == second_part) {
-    color(WHITE);
+    color(PALETTE_WHITE);
     circ(second_x, second_y, r);
   }
 }
@@ -164,8 +164,10 @@ void advance_sparkles() {
 }
 
 void display_pond_graphics(const pond_type& pond) {
-  get_microscope_projected_view(&microscope);
-  if (pond.cursor_dab.clock < CURSOR_DAB_LIFE) display_cursor_dab(pond.cursor_dab);
+  apply_scene_camera();
+  rectangle_type view;
+  get_microscope_projected_view(&view);
+  if (pond.cursor_dab.clock < CURSOR_DAB_LIFE) display_cursor_dab(pond.cursor_dab, view.width);
   display_sparkles();
   display_boundary(pond);
   display_obstacle(pond.obstacle_1);

@@ -5,18 +5,16 @@
 
 #include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
+#include "kit/K_palette.h"
 
 namespace {
 
-constexpr int BLACK = 0;
-constexpr int WHITE = 1;
-constexpr int PURE_GREEN = 3;
-constexpr int TIME_READOUT_COLOR = 15;
-constexpr int SCALE_NUMBER_COLOR = 16;
-constexpr int SCALE_LINE_COLOR = 17;
-constexpr int CAPTION_COLOR = 19;
-constexpr int SCALE_SHADOW_COLOR = 20;
-constexpr int FOOD_COUNT_COLOR = 35;
+constexpr int TIME_READOUT_COLOR = PALETTE_GREY_31;
+constexpr int SCALE_NUMBER_COLOR = PALETTE_GREY_63;
+constexpr int SCALE_LINE_COLOR = PALETTE_GREY_95;
+constexpr int CAPTION_COLOR = PALETTE_GREY_159;
+constexpr int SCALE_SHADOW_COLOR = PALETTE_GREY_191;
+constexpr int FOOD_COUNT_COLOR = PALETTE_BRIGHT_GREEN;
 constexpr uint32_t TIME_AXIS_SPAN = 100000;  // frames: 1000 samples, one every 100
 constexpr double SAMPLE_STEP = 0.001;        // of the width per sample
 constexpr double COUNT_STEP = 0.0007;        // of the height per swimbot or food bit
@@ -39,7 +37,7 @@ void text_at(double x, double y, const char* text) {
 void show_background_shadow(const panel_type& p) {
   const double a = 0.06 * p.width;
   const double b = 0.001 * p.width;
-  color(BLACK);
+  color(PALETTE_BLACK);
   rectf(p.left - a, p.top - a, p.left - b, p.bottom - b);
   rectf(p.left - a, p.bottom - b, p.right - a, p.bottom - a);
 }
@@ -69,9 +67,9 @@ void show_population_graphs(const panel_type& p, const statistics_type& stats) {
   double x_previous = p.left;
   for (int t = 2; t <= stats.counter; t++) {
     const double x = p.left + t * SAMPLE_STEP * p.width;
-    color(WHITE);
+    color(PALETTE_WHITE);
     line(x_previous, y_of(stats.swimmer_count[t - 1]), x, y_of(stats.swimmer_count[t]));
-    color(PURE_GREEN);
+    color(PALETTE_GREEN);
     line(x_previous, y_of(stats.food_count[t - 1]), x, y_of(stats.food_count[t]));
     x_previous = x;
   }
@@ -107,7 +105,7 @@ void show_labels(const panel_type& p, const statistics_type& stats) {
   const double step = 0.05 * p.height;
   color(TIME_READOUT_COLOR);
   text_at(x, y0 - step, time_label);
-  color(WHITE);
+  color(PALETTE_WHITE);
   text_at(x, y0 - 2 * step, swimmer_count_label);
   color(FOOD_COUNT_COLOR);
   text_at(x, y0 - 3 * step, food_count_label);

@@ -9,25 +9,22 @@
 #include <algorithm>
 
 #include "kit/K_graphics_library.h"
+#include "kit/K_palette.h"
 #include "observe/microscope.h"
+#include "render/scene_view.h"
 
 namespace {
 
 constexpr int PART_VERTICES = 8;
-constexpr int WHITE = 1;
-constexpr int BLACK = 0;
-constexpr int GREY = 18;
-constexpr int FIRST_PART_COLOR = 8;
-constexpr int JAW_COLOR = 11;  // the food's green
-constexpr int MATE_POINTER_COLOR = 37;
+constexpr int JAW_COLOR = PALETTE_FOOD;
+constexpr int MATE_POINTER_COLOR = PALETTE_PINK;
 constexpr float LOW_ENERGY = 1.0f;                 // at or below: every part grey
 constexpr unsigned int PROBOSCIS_AGE = 500;        // jaws and pointer only when older
 constexpr unsigned int ARROWHEAD_AGE = 1000;       // arrowhead only when older; pointers full grown
 constexpr float PROBOSCIS_LENGTH = 10.0f;          // pool units, full grown
 constexpr float NEWBORN_DISC_RADIUS = 3.0f;        // pool units, at birth
 constexpr double CLOSE_VIEW_LINE_WIDTH_RATE = 0.00025;  // pixels of line per thickness unit per zoom unit
-constexpr int SELECTION_COLOR = 30;
-constexpr int TRAIL_COLOR = 20;
+constexpr int TRAIL_COLOR = PALETTE_GREY_191;
 constexpr double SELECTION_RADIUS = 20.0;  // pool units
 
 // Sideways offset (in thicknesses), place along the part (0 parent's end, 1
@@ -37,12 +34,12 @@ struct part_vertex_template_type {
   double x, y, z;
 };
 
+// The part template and the newborn periods: set at start-up, reset whole by
+// initialize_display_swimmer_graphics. Drawing keeps no other state.
 struct display_swimmer_state_type {
   part_vertex_template_type partVertexTemplate[PART_VERTICES];
-  vector_2D_type array[PART_VERTICES];
   unsigned int white_duration;          // newborn parts filled white below this age
   unsigned int white_outline_duration;  // and outlined white below this one
-  float linewidth_scale;
 };
 
 display_swimmer_state_type state = {};
@@ -55,7 +52,7 @@ struct frame_view_type {
 };
 
 int part_color(const part_type& part, float energy) {
-  return energy <= LOW_ENERGY ? GREY : FIRST_PART_COLOR + part.color;
+  return energy <= LOW_ENERGY ? PALETTE_GREY_127 : PALETTE_FIRST_PART + part.color;
 }
 
 void display_part(const part_type& part, const part_type& root, unsigned int age, float energy) {
@@ -63,21 +60,22 @@ void display_part(const part_type& part, const part_type& root, unsigned int age
   const vector_2D_type unit = {axis.x / part.length, axis.y / part.length};
   const vector_2D_type side = {unit.y, -unit.x};
   const float t = part.thickness;
+  vector_2D_type outline[PART_VERTICES];
   for (int k = 0; k < PART_VERTICES; k++) {
     const part_vertex_template_type& v = state.partVertexTemplate[k];
     const float across = static_cast<float>(v.x) * t;
     const float along = static_cast<float>(v.y);
     const float beyond = static_cast<float>(v.z) * t;
-    state.array[k].x = root.end.x + axis.x * along + side.x * across + unit.x * beyond;
-    state.array[k].y = root.end.y + axis.y * along + side.y * across + unit.y * beyond;
+    outline[k].x = root.end.x + axis.x * along + side.x * across + unit.x * beyond;
+    outline[k].y = root.end.y + axis.y * along + side.y * across + unit.y * beyond;
   }
-  color(age < state.white_duration ? WHITE : part_color(part, energy));
-  polygon(state.array, PART_VERTICES);
+  color(age < state.white_duration ? PALETTE_WHITE : part_color(part, energy));
+  polygon(outline, PART_VERTICES);
   if (part.thickness > 1.0f) {
-    color(age < state.white_outline_duration ? WHITE : BLACK);
-    move2(state.array[0].x, state.array[0].y);
-    for (int k = 1; k < PART_VERTICES; k++) draw2(state.array[k].x, state.array[k].y);
-    draw2(state.array[0].x, state.array[0].y);
+    color(age < state.white_outline_duration ? PALETTE_WHITE : PALETTE_BLACK);
+    move2(outline[0].x, outline[0].y);
+    for (int k = 1; k < PART_VERTICES; k++) draw2(outline[k].x, outline[k].y);
+    draw2(outline[0].x, outline[0].y);
   }
 }
 
@@ -115,7 +113,7 @@ void display_proboscis(const swimmer_type& s) {
       const vector_2D_type back = {-f.x, -f.y};
       const vector_2D_type right_barb = along(along(tip, back, h), right, h);
       const vector_2D_type left_barb = along(along(tip, back, h), left, h);
-      color(WHITE);
+      color(PALETTE_WHITE);
       move2(right_barb.x, right_barb.y);
       draw2(tip.x, tip.y);
       draw2(left_barb.x, left_barb.y);
@@ -128,17 +126,19 @@ void display_very_close_view_swimmer(const swimmer_type& s) {
   if (s.age > PROBOSCIS_AGE) {
     display_proboscis(s);
   } else if (s.age < state.white_duration) {
-    color(WHITE);
+    color(PALETTE_WHITE);
     const double shrink = 1.0 - static_cast<double>(s.age) / static_cast<double>(state.white_duration);
     circf(s.part[ROOT_PART].end.x, s.part[ROOT_PART].end.y, NEWBORN_DISC_RADIUS * shrink);
   }
 }
 
-void draw_parts_as_lines(const swimmer_type& s, bool widths_by_thickness) {
+// widths_by_thickness: each line part.thickness * width_per_thickness pixels
+// wide; otherwise in the line width in force.
+void draw_parts_as_lines(const swimmer_type& s, bool widths_by_thickness, float width_per_thickness) {
   for (int p = 1; p <= s.num_parts; p++) {
     const part_type& part = s.part[p];
     const part_type& root = s.part[part.root];
-    if (widths_by_thickness) linewidth(part.thickness * state.linewidth_scale);
+    if (widths_by_thickness) linewidth(part.thickness * width_per_thickness);
     color(part_color(part, s.energy));
     move2(root.end.x, root.end.y);
     draw2(part.end.x, part.end.y);
@@ -148,8 +148,8 @@ void draw_parts_as_lines(const swimmer_type& s, bool widths_by_thickness) {
 // Whips are carried in the record but drawn at no level of detail.
 void display_whip(const swimmer_type&) {}
 
-void display_close_view_swimmer(const swimmer_type& s) {
-  draw_parts_as_lines(s, true);
+void display_close_view_swimmer(const swimmer_type& s, float width_per_thickness) {
+  draw_parts_as_lines(s, true, width_per_thickness);
   linewidth(1.0f);
   if (s.age > PROBOSCIS_AGE) {
     display_proboscis(s);
@@ -157,7 +157,7 @@ void display_close_view_swimmer(const swimmer_type& s) {
   }
 }
 
-void display_far_view_swimmer(const swimmer_type& s) { draw_parts_as_lines(s, false); }
+void display_far_view_swimmer(const swimmer_type& s) { draw_parts_as_lines(s, false, 0.0f); }
 
 frame_view_type current_frame_view() {
   frame_view_type frame;
@@ -179,8 +179,7 @@ void display_swimmer_in_frame(const swimmer_type& s, const frame_view_type& fram
       display_very_close_view_swimmer(s);
       break;
     case SwimmerDetailClose:
-      state.linewidth_scale = static_cast<float>(frame.zoom * CLOSE_VIEW_LINE_WIDTH_RATE);
-      display_close_view_swimmer(s);
+      display_close_view_swimmer(s, static_cast<float>(frame.zoom * CLOSE_VIEW_LINE_WIDTH_RATE));
       break;
     case SwimmerDetailFar:
       display_far_view_swimmer(s);
@@ -193,30 +192,12 @@ void circle_swimmer(int s) {
   circ(p.x, p.y, SELECTION_RADIUS);
 }
 
-// -1 for the styles that choose no swimbot by ranking.
-int ranking_choice(MicroscopeAutotrackingStyle style, bool* ranks) {
-  *ranks = true;
-  switch (style) {
-    case MicroscopeAutotrackingStyleMostHungry:
-      return biggest_eater();
-    case MicroscopeAutotrackingStyleBestLover:
-      return best_mate_pursuer();
-    case MicroscopeAutotrackingStyleMostLoved:
-      return most_pursued();
-    case MicroscopeAutotrackingStyleMostEfficient:
-      return most_efficient();
-    default:
-      *ranks = false;
-      return -1;
-  }
-}
-
 }  // namespace
 
 void initialize_display_swimmer_graphics() {
+  state = {};
   state.white_duration = 500;
   state.white_outline_duration = 300;
-  state.linewidth_scale = 1.0f;
   const part_vertex_template_type octagon[PART_VERTICES] = {
       {1.0, 0.0, 0.0},  {0.4, 0.0, -1.0}, {-0.4, 0.0, -1.0}, {-1.0, 0.0, 0.0},
       {-1.0, 1.0, 0.0}, {-0.4, 1.0, 1.0}, {0.4, 1.0, 1.0},   {1.0, 1.0, 0.0}};
@@ -241,9 +222,13 @@ SwimmerDetail swimmer_detail_for_zoom(float zoom) {
   return SwimmerDetailFar;
 }
 
-void display_swimmer_graphics(const swimmer_type& s) { display_swimmer_in_frame(s, current_frame_view()); }
+void display_swimmer_graphics(const swimmer_type& s) {
+  apply_scene_camera();
+  display_swimmer_in_frame(s, current_frame_view());
+}
 
 void show_all_swimmers() {
+  apply_scene_camera();
   const frame_view_type frame = current_frame_view();
   for (int s = 0; s < MAX_SWIMMERS; s++) {
     const swimmer_type& record = swimmer_record(s);
@@ -253,9 +238,10 @@ void show_all_swimmers() {
 
 int display_swimmer_annotations(int selected_swimmer, const vector_2D_type* trail_nodes, int num_trail_nodes,
                                 bool show_trail) {
+  apply_scene_camera();
   int selection = selected_swimmer;
   if (selection != -1) {
-    color(SELECTION_COLOR);
+    color(PALETTE_SELECTION);
     circle_swimmer(selection);
   }
   const MicroscopeAutotrackingStyle style = microscope_autotracking_style();
@@ -264,14 +250,15 @@ int display_swimmer_annotations(int selected_swimmer, const vector_2D_type* trai
     get_swimmer_group(&group);
     if (group.num_swimmers != 0 && group.kind == SwimmerGroupKindMutualLove) {
       selection = group.swimmer_ID[0];
-      color(SELECTION_COLOR);
+      color(PALETTE_SELECTION);
       circle_swimmer(group.swimmer_ID[0]);
       if (group.num_swimmers > 1) circle_swimmer(group.swimmer_ID[1]);
     }
   }
-  bool ranks = false;
-  const int leader = ranking_choice(style, &ranks);
-  if (ranks) selection = leader != -1 && get_swimmer_alive(leader) ? leader : -1;
+  if (style_ranks_swimmers(style)) {
+    const int leader = ranking_leader(style);
+    selection = leader != -1 && get_swimmer_alive(leader) ? leader : -1;
+  }
   if (show_trail && selection != -1 && num_trail_nodes > 0) {
     color(TRAIL_COLOR);
     move2(trail_nodes[0].x, trail_nodes[0].y);

@@ -1,7 +1,7 @@
 // Drawing the swimbots into the microscope view: culling, three levels of
 // detail chosen by the zoom, the newborn's white period, the feeding jaws and
-// the mate pointer. Everything is drawn in pool coordinates under the
-// projection the microscope has set.
+// the mate pointer. Everything is drawn in pool coordinates through the
+// scene camera (render/scene_view.h), which each drawing applies first.
 #pragma once
 
 #include "sim/swimmers.h"

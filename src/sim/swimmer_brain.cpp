@@ -8,6 +8,8 @@
 
 #include "sim/swimmer_brain.h"
 
+#include <limits>
+
 #include "kit/K_assert.h"
 #include "kit/K_randomizer.h"
 #include "sim/attraction.h"
@@ -30,6 +32,11 @@ constexpr int MOST_VISIBLE_NEIGHBORS = MAX_VISIBLE_NEIGHBORS - 1;
 constexpr double LEAST_ATTRACTIVENESS = -1.0;
 constexpr float SIGHT_RANGE = 300.0f;  // handed to the food search, which does not bound by it
 
+// Counters of a life stop at the largest int (a pool file may bring them there).
+void count_one_more(int* counter) {
+  if (*counter < std::numeric_limits<int>::max()) *counter += 1;
+}
+
 vector_2D_type genital_end(const swimmer_type& sw) { return sw.part[sw.genital].end; }
 vector_2D_type mouth_end(const swimmer_type& sw) { return sw.part[sw.mouth].end; }
 
@@ -37,6 +44,28 @@ vector_2D_type direction_between(vector_2D_type from, vector_2D_type to) {
   vector_2D_type d = difference(to, from);
   normalize_in_place(&d);
   return d;
+}
+
+// The record-level steps of one brain frame (the slot-level functions below wrap them).
+void steer_toward(swimmer_type* sw, const vector_2D_type& ideal_focus_direction) {
+  vector_2D_type& focus = sw->brain.focus_direction;
+  focus.x += STEERING_WEIGHT * ideal_focus_direction.x;
+  focus.y += STEERING_WEIGHT * ideal_focus_direction.y;
+  normalize_in_place(&focus);
+}
+
+bool in_sight(const swimmer_type& sw, const vector_2D_type& position) {
+  // The range test is cheap and decides most cases before the line of sight is traced.
+  return distance_squared(sw.position, position) < SIGHT_RANGE_SQUARED &&
+         !obscured_by_pond_obstacle(sw.position, position);
+}
+
+bool genitals_touch(const swimmer_type& sw, const swimmer_type& mate) {
+  return distance_squared(genital_end(sw), genital_end(mate)) < CONTACT_RANGE_SQUARED;
+}
+
+bool mouth_touches(const swimmer_type& sw, const vector_2D_type& eat_position) {
+  return distance_squared(mouth_end(sw), eat_position) < CONTACT_RANGE_SQUARED;
 }
 
 }  // namespace
@@ -68,10 +97,10 @@ void compute_brain_behavior(int s) {
         brain.state = LOOKING_FOR_MATE;
         break;
       }
-      if (close_enough_to_mate(s)) try_to_mate(s);
       const swimmer_type& mate = swimmer_at(m);
-      if (!object_within_view(s, mate.position)) brain.state = LOOKING_FOR_MATE;
-      update_focus_direction(s, direction_between(genital_end(sw), genital_end(mate)));
+      if (genitals_touch(sw, mate)) try_to_mate(s);
+      if (!in_sight(sw, mate.position)) brain.state = LOOKING_FOR_MATE;
+      steer_toward(&sw, direction_between(genital_end(sw), genital_end(mate)));
       break;
     }
     case LOOKING_FOR_FOOD:
@@ -80,10 +109,10 @@ void compute_brain_behavior(int s) {
       break;
     case PURSUING_FOOD: {
       const vector_2D_type goal = food_bit_position(brain.chosen_food_bit);
-      if (close_enough_to_eat(s, goal)) eat_chosen_food_bit(s);
-      update_focus_direction(s, direction_between(mouth_end(sw), goal));
+      if (mouth_touches(sw, goal)) eat_chosen_food_bit(s);
+      steer_toward(&sw, direction_between(mouth_end(sw), goal));
       if (decision_frame) {
-        if (!object_within_view(s, goal)) brain.state = LOOKING_FOR_FOOD;
+        if (!in_sight(sw, goal)) brain.state = LOOKING_FOR_FOOD;
         choose_nearest_visible_food_bit(s);
       }
       break;
@@ -101,18 +130,10 @@ void randomly_shift_brain_focus(swimmer_type* record) {
 }
 
 void update_focus_direction(int s, const vector_2D_type& ideal_focus_direction) {
-  vector_2D_type& focus = swimmer_at(s).brain.focus_direction;
-  focus.x += STEERING_WEIGHT * ideal_focus_direction.x;
-  focus.y += STEERING_WEIGHT * ideal_focus_direction.y;
-  normalize_in_place(&focus);
+  steer_toward(&swimmer_at(s), ideal_focus_direction);
 }
 
-bool object_within_view(int s, const vector_2D_type& position) {
-  const swimmer_type& sw = swimmer_at(s);
-  // The range test is cheap and decides most cases before the line of sight is traced.
-  return distance_squared(sw.position, position) < SIGHT_RANGE_SQUARED &&
-         !obscured_by_pond_obstacle(sw.position, position);
-}
+bool object_within_view(int s, const vector_2D_type& position) { return in_sight(swimmer_at(s), position); }
 
 void determine_visible_neighbors(int s) {
   swimmer_type& sw = swimmer_at(s);
@@ -165,13 +186,10 @@ void choose_most_attractive_swimbot_as_mate(int s) {
 
 bool close_enough_to_mate(int s) {
   const swimmer_type& sw = swimmer_at(s);
-  const swimmer_type& mate = swimmer_at(sw.brain.chosen_mate);
-  return distance_squared(genital_end(sw), genital_end(mate)) < CONTACT_RANGE_SQUARED;
+  return genitals_touch(sw, swimmer_at(sw.brain.chosen_mate));
 }
 
-bool close_enough_to_eat(int s, const vector_2D_type& eat_position) {
-  return distance_squared(mouth_end(swimmer_at(s)), eat_position) < CONTACT_RANGE_SQUARED;
-}
+bool close_enough_to_eat(int s, const vector_2D_type& eat_position) { return mouth_touches(swimmer_at(s), eat_position); }
 
 void try_to_mate(int s) {
   swimmer_type& pursuer = swimmer_at(s);
@@ -185,8 +203,8 @@ void try_to_mate(int s) {
   pursued.energy *= 0.5f;
   swimmer_type& child = swimmer_at(c);
   mate_genes(pursuer.dna, pursued.dna, &child.dna);
-  pursuer.num_offspring_as_pursuer += 1;
-  pursued.num_offspring_as_pursued += 1;
+  count_one_more(&pursuer.num_offspring_as_pursuer);
+  count_one_more(&pursued.num_offspring_as_pursued);
   pursuer.velocity = {0.0f, 0.0f};
   pursuer.timer_delta = 0.0f;  // the muscles restart slowly
   pursued.velocity = {0.0f, 0.0f};
@@ -213,7 +231,7 @@ void eat_chosen_food_bit(int s) {
   kill_food_bit(eaten);
   sw.energy += FOOD_ENERGY;
   sw.timer_delta = 0.0f;
-  sw.num_food_bits_eaten += 1;
+  count_one_more(&sw.num_food_bits_eaten);
   for (swimmer_type& other : swimmer_slots()) {
     if (other.alive && other.brain.chosen_food_bit == eaten) other.brain.state = LOOKING_FOR_FOOD;
   }

@@ -16,20 +16,18 @@
 #include "kit/K_assert.h"
 #include "kit/K_buttons.h"
 #include "kit/K_graphics_library.h"
+#include "kit/K_palette.h"
 #include "observe/stats.h"
-#include "ui/show_interface.h"
 
 namespace {
 
 constexpr float W = INTERFACE_BUTTON_WIDTH;
 constexpr float H = INTERFACE_BUTTON_HEIGHT;
 
-// Reset by initialize_interface; the screens again by set_interface_geometry.
+// The module's one record, reset whole by initialize_interface; the screens'
+// geometry again by set_interface_geometry. The window's size is read from the
+// drawing library where it is needed, never kept.
 interface_type the_interface = {};
-float mapped_mouse_cursor_x_ = 0.0f;
-float mapped_mouse_cursor_y_ = 0.0f;
-int window_width_ = 0;
-int window_height_ = 0;
 
 struct final_rectangle_type {
   float left, bottom, right, top;
@@ -171,11 +169,11 @@ void initialize_view_screen(float w, float h) {
     const char* name;
     int font_color;
   };
-  const drama_type dramas[] = {{BUTTON_MOST_PROLIFIC, "Most Prolific", 8},
-                               {BUTTON_MUTUAL_LOVE, "Mutual Love", 9},
-                               {BUTTON_MOST_EFFICIENT, "Most Efficient Swimmer", 10},
-                               {BUTTON_COMPETITION_FOR_FOOD, "Competition for Food", 11},
-                               {BUTTON_BIGGEST_EATER, "Biggest Eater", 12}};
+  const drama_type dramas[] = {{BUTTON_MOST_PROLIFIC, "Most Prolific", PALETTE_FIRST_PART},
+                               {BUTTON_MUTUAL_LOVE, "Mutual Love", PALETTE_FIRST_PART + 1},
+                               {BUTTON_MOST_EFFICIENT, "Most Efficient Swimmer", PALETTE_FIRST_PART + 2},
+                               {BUTTON_COMPETITION_FOR_FOOD, "Competition for Food", PALETTE_FIRST_PART + 3},
+                               {BUTTON_BIGGEST_EATER, "Biggest Eater", PALETTE_FIRST_PART + 4}};
   const float drama_width = w * 3.0f;
   int above = -1;
   for (const drama_type& d : dramas) {
@@ -184,7 +182,7 @@ void initialize_view_screen(float w, float h) {
     } else {
       make_button_below(d.button, d.name, drama_width, view_height, above, gap);
     }
-    K_set_button_color(static_cast<uint16_t>(d.button), 15);
+    K_set_button_color(static_cast<uint16_t>(d.button), PALETTE_GREY_31);
     K_set_button_font_color(static_cast<uint16_t>(d.button), d.font_color);
     above = d.button;
   }
@@ -353,14 +351,14 @@ void lay_out_tabs(float w, float h) {
   }
 }
 
-void refresh_window_size() { get_graphics_window_size(&window_width_, &window_height_); }
-
 // The cursor in interface space; false for a window without pixels.
 bool map_cursor(int x, int y, float* mapped_x, float* mapped_y) {
-  refresh_window_size();
-  if (window_width_ <= 0 || window_height_ <= 0) return false;
-  *mapped_x = static_cast<float>(static_cast<double>(x) / window_width_);
-  *mapped_y = static_cast<float>(static_cast<double>(window_height_ - y) / window_height_);
+  int width = 0;
+  int height = 0;
+  get_graphics_window_size(&width, &height);
+  if (width <= 0 || height <= 0) return false;
+  *mapped_x = static_cast<float>(static_cast<double>(x) / width);
+  *mapped_y = static_cast<float>(static_cast<double>(height - y) / height);
   return true;
 }
 
@@ -375,13 +373,10 @@ void initialize_interface() {
   K_initialize_buttons();
   K_set_number_of_buttons(NUM_INTERFACE_BUTTONS);
   set_interface_geometry();
-  mapped_mouse_cursor_x_ = 0.0f;
-  mapped_mouse_cursor_y_ = 0.0f;
   set_statistics_graph_panel_query(interface_showing_stats);
 }
 
 void set_interface_geometry() {
-  refresh_window_size();
   const float w = W;
   const float h = H;
   for (uint16_t b = 0; b <= BUTTON_SAVE_TO_FILE; b++) K_set_button_width_and_height(b, w, h);
@@ -439,10 +434,7 @@ void compute_interface() {
 int compute_button_states(int cursor_x, int cursor_y, int mouse_status) {
   float x = -1.0f;
   float y = -1.0f;
-  if (map_cursor(cursor_x, cursor_y, &x, &y)) {
-    mapped_mouse_cursor_x_ = x;
-    mapped_mouse_cursor_y_ = y;
-  }
+  map_cursor(cursor_x, cursor_y, &x, &y);  // stays at -1 for a window with no size
   int under_cursor = -1;
   for (int b = 0; b < NUM_INTERFACE_BUTTONS; b++) {
     const uint16_t id = static_cast<uint16_t>(b);
@@ -468,20 +460,6 @@ int mouse_cursor_inside_of_interface_panel(int mouse_x, int mouse_y) {
                       strictly_inside(i.swimbot_screen, x, y) || strictly_inside(i.swimmer_file_screen, x, y) ||
                       strictly_inside(i.message_screen, x, y);
   return inside ? 1 : 0;
-}
-
-void show_interface() {
-  int width = 0;
-  int height = 0;
-  get_graphics_window_size(&width, &height);
-  if (width <= 0 || height <= 0) return;
-  pushmatrix();
-  // x from 0 to height / width: the drawing library scales both axes by the
-  // window height, so this spans the window's whole width, as the hit test does.
-  ortho2(0.0, static_cast<double>(height) / width, 0.0, 1.0);
-  display_interface_graphics();
-  K_show_buttons();
-  popmatrix();
 }
 
 void switch_title(int on) { the_interface.showing_title = on != 0 ? 1 : 0; }

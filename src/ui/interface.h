@@ -32,7 +32,7 @@
 //                  loaded or a new one started, pass get_attraction_criterion()
 //                  to set_mate_attraction_setting_in_interface so a mate panel
 //                  that is open follows the criterion now in force.
-//   drawing        show_interface() after the swimbots, before the graphs.
+//   drawing        show_interface() (ui/show_interface.h) after the swimbots, before the graphs.
 //                  It draws one view level above the current one with x from
 //                  0 to height / width and y from 0 to 1, which the drawing
 //                  library stretches over the whole window; that level keeps
@@ -227,7 +227,6 @@ void compute_interface();  // the opening animations of the screens that are on
 int compute_button_states(int cursor_x, int cursor_y, int mouse_status);
 // 1 when the pixel lies strictly inside a panel that is open, else 0.
 int mouse_cursor_inside_of_interface_panel(int mouse_x, int mouse_y);
-void show_interface();  // the panels in interface space, then the buttons
 
 // Switching: non-zero opens, 0 closes.
 void switch_title(int on);

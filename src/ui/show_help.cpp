@@ -8,11 +8,10 @@
 #include <cstdio>
 
 #include "kit/K_graphics_library.h"
+#include "kit/K_palette.h"
 
 namespace {
 
-constexpr int BLACK = 0;
-constexpr int WHITE = 1;
 constexpr float LINE_STEP = 0.04f;
 constexpr float FIRST_BODY_LINE_Y = 0.71f;
 constexpr float HEADING_Y = 0.75f;
@@ -238,7 +237,7 @@ void show_help_text(const help_screen_type& s) {
   const float x0 = s.left + 0.05f;
   linewidth(1.0f);
   char_size(0.015);
-  color(BLACK);
+  color(PALETTE_BLACK);
   const float header_y = s.top - 0.03f - LINE_STEP;
   char page_number[16];  // any int
   char page_count[16];
@@ -256,14 +255,14 @@ void show_help_text(const help_screen_type& s) {
   const help_page_type* page = help_page(s.page);
   if (page == nullptr) return;
   if (page->heading != nullptr) {
-    color(WHITE);
+    color(PALETTE_WHITE);
     cmov2(x0, HEADING_Y);
     charstr(page->heading);
   }
   for (int i = 0; i < HELP_PAGE_BODY_LINES && page->line[i] != nullptr; i++) {
     const float y = FIRST_BODY_LINE_Y - LINE_STEP * static_cast<float>(i);
     // The first page's first line names the program, in white.
-    color(s.page == 1 && i == 0 ? WHITE : BLACK);
+    color(s.page == 1 && i == 0 ? PALETTE_WHITE : PALETTE_BLACK);
     cmov2(x0, y);
     charstr(page->line[i]);
     if (page->second_column[i] != nullptr) {

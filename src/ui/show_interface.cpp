@@ -14,22 +14,11 @@
 
 #include "kit/K_buttons.h"
 #include "kit/K_graphics_library.h"
+#include "kit/K_palette.h"
 #include "ui/show_help.h"
 
 namespace {
 
-constexpr int BLACK = 0;
-constexpr int WHITE = 1;
-constexpr int YELLOW = 7;
-constexpr int FIRST_PART_COLOR = 8;
-constexpr int GREY_63 = 16;
-constexpr int GREY_95 = 17;
-constexpr int GREY_127 = 18;
-constexpr int GREY_159 = 19;
-constexpr int GREY_191 = 20;
-constexpr int GREY_223 = 21;
-constexpr int GREY_255 = 22;
-constexpr int BRIGHT_GREEN = 35;
 constexpr float WAVE_AMPLITUDE = 5.0f;
 constexpr float WAVE_FREQUENCY = 0.003f;
 constexpr float POOL_STATUS_X = 0.372f;     // just right of the pool panel's "OK"
@@ -54,33 +43,17 @@ void show_panel(int panel_color, float left, float bottom, float right, float to
   color(panel_color);
   rectf(left, bottom, right, top);
   linewidth(3.0f);
-  color(GREY_127);
-  move2(left, top);
-  draw2(left, bottom);
-  draw2(right, bottom);
-  color(GREY_191);
-  move2(left + 0.005f, top);
-  draw2(right - 0.005f, top);
-  draw2(right - 0.005f, bottom);
+  K_draw_bevel({left, bottom, right, top, left + 0.005f, right - 0.005f, PALETTE_GREY_127, PALETTE_GREY_191});
   linewidth(1.0f);
-  color(GREY_63);
-  move2(left - 0.005f, top - 0.005f);
-  draw2(left - 0.005f, bottom - 0.005f);
-  draw2(right - 0.005f, bottom - 0.005f);
-  color(GREY_255);
+  color(PALETTE_GREY_63);
+  K_draw_lower_left_edges(left - 0.005f, bottom - 0.005f, right - 0.005f, top - 0.005f);
+  color(PALETTE_GREY_255);
   pnt2(right - 0.005f, top - 0.005f);
 }
 
 void show_panel_inset(float left, float bottom, float right, float top) {
   linewidth(3.0f);
-  color(GREY_191);
-  move2(left, top);
-  draw2(left, bottom);
-  draw2(right, bottom);
-  color(GREY_127);
-  move2(left + 0.005f, top);
-  draw2(right - 0.005f, top);
-  draw2(right - 0.005f, bottom);
+  K_draw_bevel({left, bottom, right, top, left + 0.005f, right - 0.005f, PALETTE_GREY_191, PALETTE_GREY_127});
   linewidth(1.0f);
 }
 
@@ -105,9 +78,9 @@ void draw_check_mark(float x, float y, float s) {
 
 // Embossed: once in mid grey, once darker, up and to the right.
 void draw_embossed_check_mark(float x, float y, float size, float dx, float dy) {
-  color(GREY_127);
+  color(PALETTE_GREY_127);
   draw_check_mark(x, y, size);
-  color(GREY_63);
+  color(PALETTE_GREY_63);
   draw_check_mark(x + dx, y + dy, size);
 }
 
@@ -122,7 +95,7 @@ void rainbow_letters(const char* word, float x, float step, float y, float ampli
   char letter[2] = {0, 0};
   for (size_t k = 0; word[k] != '\0'; k++) {
     letter[0] = word[k];
-    color(FIRST_PART_COLOR + static_cast<int>(k % 6));
+    color(PALETTE_FIRST_PART + static_cast<int>(k % PALETTE_NUM_PART_COLORS));
     cmov2(x + step * static_cast<float>(k), y);
     wavy_charstr(letter, amplitude, frequency);
   }
@@ -134,14 +107,14 @@ void display_title() {
     float y;
     int wavy_color;
   };
-  const title_line_type lines[] = {{"TIDEMERE", 0.80f, WHITE},
-                                   {"(Version 4)", 0.76f, GREY_223},
-                                   {"preserve,", 0.52f, GREY_223},
-                                   {"celebrate,", 0.48f, GREY_223},
-                                   {"simulate", 0.44f, GREY_223}};
+  const title_line_type lines[] = {{"TIDEMERE", 0.80f, PALETTE_WHITE},
+                                   {"(Version 4)", 0.76f, PALETTE_GREY_223},
+                                   {"preserve,", 0.52f, PALETTE_GREY_223},
+                                   {"celebrate,", 0.48f, PALETTE_GREY_223},
+                                   {"simulate", 0.44f, PALETTE_GREY_223}};
   const float x = 0.12f;
   char_size(10.0);
-  color(BLACK);
+  color(PALETTE_BLACK);
   for (const title_line_type& line : lines) text_at(x, line.y, line.text);
   for (const title_line_type& line : lines) {
     color(line.wavy_color);
@@ -161,17 +134,17 @@ void show_status(const file_status_text_type& text, float x, float first_y, floa
 
 void display_file_screen() {
   const file_screen_type& s = interface_record().file_screen;
-  show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
+  show_panel(PALETTE_GREY_159, s.left, s.bottom, s.right, s.top);
   if (!s.opening_animation_complete) return;
   // The boxes reach 0.04 further out on each side than they once did, so the
   // three-line statuses right of "OK" fit inside them on a 500-pixel window.
   show_panel_inset(0.14f, 0.604f, 0.86f, 0.844f);
   show_panel_inset(0.14f, 0.204f, 0.86f, 0.58f);
-  color(WHITE);
+  color(PALETTE_WHITE);
   text_at(0.212f, 0.804f, "Start Fresh.....");
   text_at(0.212f, 0.532f, "Save pool as...");
   text_at(0.5f, 0.532f, "Load pool file...");
-  color(BLACK);
+  color(PALETTE_BLACK);
   char_size(0.015);
   const char* slot_names[NUM_FILE_SLOTS] = {"pool_1.tdm", "pool_2.tdm", "pool_3.tdm", "pool_4.tdm"};
   const float slot_y[NUM_FILE_SLOTS] = {0.468f, 0.424f, 0.38f, 0.336f};
@@ -181,15 +154,15 @@ void display_file_screen() {
   }
   const char* primordial = "Primordial Pool";
   char letter[2] = {0, 0};
-  color(GREY_95);
+  color(PALETTE_GREY_95);
   for (size_t k = 0; primordial[k] != '\0'; k++) {
     letter[0] = primordial[k];
     text_at(0.236f + 0.02f * static_cast<float>(k), 0.741f, letter);
   }
   rainbow_letters(primordial, 0.2384f, 0.02f, 0.745f, 2.0f, 0.02f);
-  color(BLACK);
+  color(PALETTE_BLACK);
   text_at(0.2384f, 0.685f, "Neighborhoods");
-  color(BRIGHT_GREEN);
+  color(PALETTE_BRIGHT_GREEN);
   text_at(0.2384f, 0.628f, "Froggies");
   for (int b = BUTTON_SAVE_POOL_SLOT_1; b < BUTTON_LOAD_POOL_SLOT_1 + NUM_FILE_SLOTS; b++) show_button_inset(b);
   if (s.file_number >= 1 && s.file_number <= NUM_FILE_SLOTS) {
@@ -203,15 +176,15 @@ void display_file_screen() {
 
 void display_swimmer_file_screen() {
   const swimmer_file_screen_type& s = interface_record().swimmer_file_screen;
-  show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
+  show_panel(PALETTE_GREY_159, s.left, s.bottom, s.right, s.top);
   if (!s.opening_animation_complete) return;
-  color(WHITE);
+  color(PALETTE_WHITE);
   text_at(0.232f, 0.844f, s.mode == 0 ? "Save selected swimbot to file..." : "Load new swimbot from file...");
   const char* slot_names[NUM_FILE_SLOTS] = {"swimbot_1.dna", "swimbot_2.dna", "swimbot_3.dna", "swimbot_4.dna"};
   for (int i = 0; i < NUM_FILE_SLOTS; i++) {
     const int b = BUTTON_SWIMBOT_FILE_SLOT_1 + i;
     show_button_inset(b);
-    color(BLACK);
+    color(PALETTE_BLACK);
     text_at(0.322f, K_button_bottom(static_cast<uint16_t>(b)), slot_names[i]);
   }
   if (s.file_number >= 1 && s.file_number <= NUM_FILE_SLOTS) {
@@ -223,9 +196,9 @@ void display_swimmer_file_screen() {
 
 void display_view_screen() {
   const view_screen_type& s = interface_record().view_screen;
-  show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
+  show_panel(PALETTE_GREY_159, s.left, s.bottom, s.right, s.top);
   if (!s.opening_animation_complete) return;
-  color(WHITE);
+  color(PALETTE_WHITE);
   text_at(0.23f, 0.858f, "Microscope Settings");
   text_at(0.29f, 0.52f, "look for a mini-drama");
   show_panel_inset(0.26f, 0.19f, 0.74f, 0.58f);
@@ -233,9 +206,9 @@ void display_view_screen() {
 
 void display_mate_screen() {
   const mate_screen_type& s = interface_record().mate_screen;
-  show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
+  show_panel(PALETTE_GREY_159, s.left, s.bottom, s.right, s.top);
   if (!s.opening_animation_complete) return;
-  color(WHITE);
+  color(PALETTE_WHITE);
   char_size(0.02);
   struct line_type {
     const char* text;
@@ -270,7 +243,7 @@ void display_mate_screen() {
                                {BUTTON_STILL_CRITERION, "Still"},
                                {BUTTON_SHORT_CRITERION, "Short"},
                                {BUTTON_CROOKED_CRITERION, "Crooked"}};
-  color(BLACK);
+  color(PALETTE_BLACK);
   for (const label_type& label : labels) {
     const uint16_t id = static_cast<uint16_t>(label.button);
     text_at(K_button_left(id) + 0.07f, K_button_bottom(id) + 0.01f, label.text);
@@ -279,9 +252,9 @@ void display_mate_screen() {
 
 void display_message_screen() {
   const message_screen_type& s = interface_record().message_screen;
-  show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
+  show_panel(PALETTE_GREY_159, s.left, s.bottom, s.right, s.top);
   if (!s.opening_animation_complete) return;
-  color(WHITE);
+  color(PALETTE_WHITE);
   char_size(0.015);
   text_at(0.34f, 0.56f, "CAN'T FIND NOW");
   text_at(0.34f, 0.52f, "TRY AGAIN LATER");
@@ -289,12 +262,12 @@ void display_message_screen() {
 
 void display_stats_screen() {
   const stats_screen_type& s = interface_record().stats_screen;
-  show_panel(GREY_127, s.left, s.bottom, s.right, s.top);
+  show_panel(PALETTE_GREY_127, s.left, s.bottom, s.right, s.top);
 }
 
 void display_help_screen() {
   const help_screen_type& s = interface_record().help_screen;
-  show_panel(GREY_191, s.left, s.bottom, s.right, s.top);
+  show_panel(PALETTE_GREY_191, s.left, s.bottom, s.right, s.top);
 }
 
 // A value right-aligned at the panel's inner edge, never reaching back over its label.
@@ -327,16 +300,16 @@ void show_brain_state(int state, float x, float y, float inner_left, float inner
 void display_swimbot_screen() {
   const interface_type& i = interface_record();
   const swimbot_screen_type& s = i.swimbot_screen;
-  show_panel(GREY_159, s.left, s.bottom, s.right, s.top);
+  show_panel(PALETTE_GREY_159, s.left, s.bottom, s.right, s.top);
   if (!s.opening_animation_complete) return;
   const float L = s.left + 0.02f;
   const float T = s.top - 0.035f;
   if (s.a_swimmer_is_selected && i.swimmer.alive) {
-    color(BLACK);
+    color(PALETTE_BLACK);
     text_at(L, T, "Selected Swimbot:");
-    color(WHITE);
+    color(PALETTE_WHITE);
     show_brain_state(i.swimmer.brain.state, L, T - 0.04f, s.left + 0.006f, s.right - READOUT_RIGHT_MARGIN);
-    color(BLACK);
+    color(PALETTE_BLACK);
     text_at(L, T - 0.08f, "energy:");
     text_at(L, T - 0.12f, "food bits eaten:");
     text_at(L, T - 0.16f, "num offspring: ");
@@ -347,7 +320,7 @@ void display_swimbot_screen() {
     show_readout_value(readout.food_bits_eaten, L, "food bits eaten:", T - 0.12f, right_edge);
     show_readout_value(readout.offspring, L, "num offspring: ", T - 0.16f, right_edge);
   } else {
-    color(WHITE);
+    color(PALETTE_WHITE);
     text_at(0.68f, 0.92f, "Select a Swimbot");
     text_at(0.68f, 0.88f, "or load a new one");
     text_at(0.68f, 0.84f, "from a file.");
@@ -415,25 +388,39 @@ void format_swimbot_readout(const swimmer_type& swimmer, swimbot_readout_type* r
 
 file_status_text_type pool_file_status_text(FileStatus status) {
   switch (status) {
-    case FileStatusCantFindFile: return {{"Sorry, I can't find that file!", nullptr}, WHITE};
+    case FileStatusCantFindFile: return {{"Sorry, I can't find that file!", nullptr}, PALETTE_WHITE};
     case FileStatusWrongVersion:
-      return {{"I cannot load that file.", "It may have been created with", "an older version of Tidemere"}, YELLOW};
+      return {{"I cannot load that file.", "It may have been created with", "an older version of Tidemere"}, PALETTE_YELLOW};
     case FileStatusDamagedFile:
-      return {{"That file is damaged, so", "it was not loaded. Your pool", "is just as it was."}, YELLOW};
+      return {{"That file is damaged, so", "it was not loaded. Your pool", "is just as it was."}, PALETTE_YELLOW};
     case FileStatusCantSave:
-      return {{"Sorry, the pool could not", "be saved. The file that was", "there is unchanged."}, YELLOW};
-    default: return {{nullptr}, BLACK};
+      return {{"Sorry, the pool could not", "be saved. The file that was", "there is unchanged."}, PALETTE_YELLOW};
+    default: return {{nullptr}, PALETTE_BLACK};
   }
 }
 
 file_status_text_type swimmer_file_status_text(FileStatus status) {
   switch (status) {
-    case FileStatusCantFindFile: return {{"Sorry, I can't find that file!", nullptr}, WHITE};
-    case FileStatusDamagedFile: return {{"That file is damaged, not loaded.", nullptr}, YELLOW};
-    case FileStatusCantSave: return {{"Sorry, the swimbot was not saved.", nullptr}, YELLOW};
-    case FileStatusWrongVersion: return {{"I cannot load that file.", nullptr}, YELLOW};
-    default: return {{nullptr}, BLACK};
+    case FileStatusCantFindFile: return {{"Sorry, I can't find that file!", nullptr}, PALETTE_WHITE};
+    case FileStatusDamagedFile: return {{"That file is damaged, not loaded.", nullptr}, PALETTE_YELLOW};
+    case FileStatusCantSave: return {{"Sorry, the swimbot was not saved.", nullptr}, PALETTE_YELLOW};
+    case FileStatusWrongVersion: return {{"I cannot load that file.", nullptr}, PALETTE_YELLOW};
+    default: return {{nullptr}, PALETTE_BLACK};
   }
+}
+
+void show_interface() {
+  int width = 0;
+  int height = 0;
+  get_graphics_window_size(&width, &height);
+  if (width <= 0 || height <= 0) return;
+  pushmatrix();
+  // x from 0 to height / width: the drawing library scales both axes by the
+  // window height, so this spans the window's whole width, as the hit test does.
+  ortho2(0.0, static_cast<double>(height) / width, 0.0, 1.0);
+  display_interface_graphics();
+  K_show_buttons();
+  popmatrix();
 }
 
 void display_interface_graphics() {

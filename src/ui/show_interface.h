@@ -7,6 +7,9 @@
 
 #include "ui/interface.h"
 
+// The panels in interface space, then the buttons (see ui/interface.h).
+void show_interface();
+
 // Draws every screen of interface_record() that is on, in interface space
 // (the caller sets the view).
 void display_interface_graphics();
