@@ -11,10 +11,10 @@
 
 #include "app/control.h"
 #include "kit/K_graphics_library.h"
-#include "kit/K_png.h"
 #include "observe/microscope.h"
 #include "sim/swimmers.h"
 #include "tool_arguments.h"
+#include "tool_outputs.h"
 
 namespace {
 
@@ -84,7 +84,6 @@ void shrink(const K_back_buffer_type& large, int side, std::vector<uint16_t>* sm
 // Draws the icon into the back buffer at DRAWN_SIDE.
 bool draw_large_icon() {
   const K_window_type window = {DRAWN_SIDE, DRAWN_SIDE};
-  set_frame_tick_source(nullptr);
   start_up(window, SEED, nullptr);
   start_new_pool(SWIMMER_INITIALIZATION_FROGGY);
   resize_screen(window);
@@ -132,6 +131,19 @@ int main(int argc, char** argv) {
     sides.push_back(static_cast<int>(side));
   }
   if (sides.empty()) sides = {48, 128, 256};
+  std::string reason;
+  for (size_t i = 0; i < sides.size(); i++) {
+    if (std::find(sides.begin(), sides.begin() + static_cast<std::ptrdiff_t>(i), sides[i]) !=
+        sides.begin() + static_cast<std::ptrdiff_t>(i)) {
+      std::fprintf(stderr, "tidemere-icon: the side %d is asked for twice\n%s", sides[i], USAGE);
+      return 2;
+    }
+    const std::string name = std::string(argv[1]) + "/tidemere-" + std::to_string(sides[i]) + ".png";
+    if (!output_can_be_written(name, &reason)) {
+      std::fprintf(stderr, "tidemere-icon: can't write %s: %s\n", name.c_str(), reason.c_str());
+      return 1;
+    }
+  }
   if (!draw_large_icon()) {
     std::fputs("tidemere-icon: no swimbot lived to be drawn\n", stderr);
     return 1;
@@ -141,10 +153,10 @@ int main(int argc, char** argv) {
     const std::string name = std::string(argv[1]) + "/tidemere-" + std::to_string(side) + ".png";
     shrink(K_get_back_buffer(), side, &pixels);
     const K_back_buffer_type icon = {pixels.data(), side, side, side * 2};
-    if (!K_write_png_file(name.c_str(), icon, 1)) {
-      std::fprintf(stderr, "tidemere-icon: could not write %s\n", name.c_str());
+    if (!write_png_atomically(name, icon, 1, &reason)) {
+      std::fprintf(stderr, "tidemere-icon: could not write %s: %s\n", name.c_str(), reason.c_str());
       return 1;
     }
   }
-  return 0;
+  return finish_standard_output("tidemere-icon", 0);
 }

@@ -24,7 +24,8 @@ fail() {
 cp in.tdm in.orig
 ln -s in.tdm link_to_in.tdm
 mkfifo fifo.out
-mkdir sub
+mkdir sub icons
+mkfifo icons/tidemere-48.png
 ln -s later.csv dangling.csv  # a link to a file no run has made yet
 touch out.txt err.txt
 
@@ -62,6 +63,9 @@ cases=(
   "2|sheet:font f.png ./f.png|font and button sheets the same"
   "1|sheet:font no_such_folder/f.png b.png|font sheet into a missing folder"
   "1|sheet:interface no_such_folder|interface sheet into a missing folder"
+  "1|sheet:icon no_such_folder 48|icon into a missing folder"
+  "1|sheet:icon icons 48 64|icon into a FIFO"
+  "2|sheet:icon icons 64 64|two icons the same"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r expected command label <<<"$case"
@@ -70,6 +74,7 @@ for case in "${cases[@]}"; do
   case ${words[0]} in
     sheet:font) program=$build/tidemere-font-sheet words=("${words[@]:1}") ;;
     sheet:interface) program=$build/tidemere-interface-sheet words=("${words[@]:1}") ;;
+    sheet:icon) program=$build/tidemere-icon words=("${words[@]:1}") ;;
   esac
   [ -x "$program" ] || continue
   before=$(ls -A | sort)
@@ -83,6 +88,7 @@ for case in "${cases[@]}"; do
   after=$(ls -A | sort)
   [ "$after" = "$before" ] || fail "$label: files made or removed: $(diff <(echo "$before") <(echo "$after") | tr '\n' ' ')"
   [ -z "$(ls -A sub)" ] || fail "$label: files left in sub: $(ls -A sub)"
+  [ "$(ls -A icons)" = tidemere-48.png ] && [ -p icons/tidemere-48.png ] || fail "$label: icons: $(ls -A icons)"
 done
 grep -q "it is a FIFO, not a regular file" <("$batch" snapshot --in in.tdm --out fifo.out 2>&1) ||
   fail "a FIFO is not named as such"
