@@ -7,9 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app/control.h"
-#include "kit/K_randomizer.h"
+#include "bench_pools.h"
 #include "kit/float_trig.h"
-#include "sim/genetics.h"
 #include "sim/swimmers.h"
 
 namespace {
@@ -17,21 +16,9 @@ namespace {
 const K_window_type WINDOW = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
 constexpr double POPULATION_RADIUS = 1600.0;  // where a random pool's first swimbots are put
 
-// A random pool as the runner starts one, topped up with full-grown swimbots
-// of random genomes in the same disk until `living` live.
+// A random pool as the runner starts one, topped up in the same disk until `living` live.
 void start_pool_with(int living) {
-  start_up(WINDOW, 4242, nullptr);
-  start_fresh_random_pool();
-  resize_screen(WINDOW);
-  dna_type dna;
-  while (get_number_of_swimmers() < living) {
-    randomize_genes(&dna);
-    double x = 0.0;
-    double y = 0.0;
-    K_get_random_location_in_disk(0.0, 0.0, POPULATION_RADIUS, &x, &y);
-    int born = -1;
-    if (!a_swimmer_is_born_from_genome(&born, dna, {static_cast<float>(x), static_cast<float>(y)})) break;
-  }
+  bench_pools::start_random_pool_with(WINDOW, living, POPULATION_RADIUS);
 }
 
 void BM_Frame(benchmark::State& state) {

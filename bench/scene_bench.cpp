@@ -5,10 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/control.h"
-#include "kit/K_randomizer.h"
+#include "bench_pools.h"
 #include "observe/microscope.h"
 #include "render/show_swimmers.h"
-#include "sim/genetics.h"
 #include "sim/swimmers.h"
 
 namespace {
@@ -16,22 +15,10 @@ namespace {
 const K_window_type WINDOW = {1000, 1000};
 constexpr int LIVING = 1000;
 
-// A random pool as the runner starts one, topped up with full-grown swimbots
-// of random genomes in a disk of the given radius until 1000 live, then run
-// 100 frames so that they swim, chase and eat.
+// A random pool as the runner starts one, topped up in a disk of the given radius until
+// 1000 live, then run 100 frames so that they swim, chase and eat.
 void start_pool(double radius) {
-  start_up(WINDOW, 4242, nullptr);
-  start_fresh_random_pool();
-  resize_screen(WINDOW);
-  dna_type dna;
-  while (get_number_of_swimmers() < LIVING) {
-    randomize_genes(&dna);
-    double x = 0.0;
-    double y = 0.0;
-    K_get_random_location_in_disk(0.0, 0.0, radius, &x, &y);
-    int born = -1;
-    if (!a_swimmer_is_born_from_genome(&born, dna, {static_cast<float>(x), static_cast<float>(y)})) break;
-  }
+  bench_pools::start_random_pool_with(WINDOW, LIVING, radius);
   for (int f = 0; f < 100; f++) compute();
 }
 

@@ -17,6 +17,7 @@
 #include "kit/K_buttons.h"
 #include "kit/K_file_io.h"
 #include "observe/microscope.h"
+#include "render/scene_view.h"
 #include "sim/attraction.h"
 #include "sim/food.h"
 #include "sim/pond.h"
@@ -89,8 +90,9 @@ bool near_wall(float x, float y) {
 pixel_type open_water() {
   for (int y = 100; y < 400; y += 7) {
     for (int x = 100; x < 400; x += 7) {
-      float wx = 0, wy = 0;
-      map_screen_coordinate_to_world_coordinate(x, y, &wx, &wy);
+      const vector_2D_type w = pond_point_of_pixel(scene_camera(), x, y);
+      const float wx = w.x;
+      const float wy = w.y;
       if (grab_swimmer_at_pond_location({wx, wy}) == -1 && !near_food(wx, wy) && !near_wall(wx, wy) &&
           compute_button_states(x, y, 0) == -1 && !mouse_cursor_inside_of_interface_panel(x, y)) {
         return {x, y};
@@ -101,12 +103,11 @@ pixel_type open_water() {
   return {250, 250};
 }
 
-// The window pixel where swimbot s is.
+// The window pixel where swimbot s is, through the camera the mouse is read with.
 pixel_type pixel_of_swimmer(int s) {
   const vector_2D_type p = position_of_swimmer(s);
-  int x = 0, y = 0;
-  map_world_coordinate_to_screen_coordinate(p.x, p.y, &x, &y);
-  return {x, y};
+  const K_pixel_type pixel = pixel_of_pond_point(scene_camera(), p.x, p.y);
+  return {pixel.x, pixel.y};
 }
 
 class CommandsTest : public ControllerFolderTest {
@@ -342,11 +343,52 @@ TEST_F(CommandsTest, ASelectedSwimbotThatDiesWithItsScreenOpenIsDropped) {
   EXPECT_EQ(the_interface().swimbot_screen.a_swimmer_is_selected, 1);
   click(BUTTON_KILL);
   EXPECT_FALSE(get_swimmer_alive(s));
-  EXPECT_EQ(get_selected_swimmer(), s);  // until the next frame looks
+  EXPECT_EQ(get_selected_swimmer(), -1);  // at once; the screen closes when the next frame looks
+  show_graphics(WINDOW);                  // drawing in between changes neither
+  EXPECT_EQ(the_interface().swimbot_screen.on_off_switch, 1);
   frames(1);
   EXPECT_EQ(get_selected_swimmer(), -1);
   EXPECT_EQ(the_interface().swimbot_screen.on_off_switch, 0);
   EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleNull);
+}
+
+// A selection names a swimbot, not a slot: once it has died and a newborn has
+// taken its slot, nothing is selected, and the swimbot screen, its readout,
+// the trail, the view's following and the keys all act as with no selection.
+TEST_F(CommandsTest, ASelectionDoesNotPassToTheNextOccupantOfItsSlot) {
+  const int s = select_a_swimbot_in_view();
+  click(BUTTON_SWIMBOT_TAB);
+  let_panels_open();
+  ASSERT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleSelected);
+  kill_swimmer(s);
+  int parent = 0;
+  while (parent == s || !get_swimmer_alive(parent)) parent++;
+  for (int i = 0; i < MAX_SWIMMERS && !get_swimmer_alive(s); i++) clone_swimmer(parent);  // the lowest free slot first
+  ASSERT_TRUE(get_swimmer_alive(s)) << "no newborn took the slot";
+  EXPECT_EQ(get_selected_swimmer(), -1);
+
+  frames(1);
+  EXPECT_EQ(the_interface().swimbot_screen.on_off_switch, 0);  // closed, as for any selection that died
+  EXPECT_EQ(the_interface().swimbot_screen.a_swimmer_is_selected, 0);
+  EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleNull);
+
+  const int population = get_number_of_swimmers();
+  press_key('C');
+  press_key('K');
+  EXPECT_EQ(get_number_of_swimmers(), population);
+  EXPECT_TRUE(get_swimmer_alive(s));
+
+  press_key('S');  // the screen again, with nobody in it
+  let_panels_open();
+  EXPECT_EQ(the_interface().swimbot_screen.a_swimmer_is_selected, 0);
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
+  set_microscope_focus({0.0f, 0.0f});
+  frames(3 * SWIMBOT_TRAIL_INTERVAL);
+  EXPECT_EQ(microscope().autotracking_focus.x, 0.0f);  // the newcomer is not followed
+  EXPECT_EQ(microscope().autotracking_focus.y, 0.0f);
+  swimbot_trail_type trail;
+  get_swimbot_trail(&trail);
+  EXPECT_EQ(trail.num_nodes, 0);
 }
 
 // With the swimbot screen open, the frames themselves lay the trail.
@@ -357,6 +399,7 @@ TEST_F(CommandsTest, TheSwimbotScreenLaysTheTrailOfTheNewestFiftyNodes) {
   record.age = 1000;  // full grown, with a long life ahead
   record.energy = 500.0f;
   set_swimmer_data(s, record);
+  select_swimmer(s);  // a record written whole is a new swimbot to a handle
   click(BUTTON_SWIMBOT_TAB);  // restarts the trail
   swimbot_trail_type trail;
   get_swimbot_trail(&trail);

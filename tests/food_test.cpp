@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "kit/K_graphics_library.h"
+#include "kit/K_camera.h"
 #include "kit/K_randomizer.h"
 #include "kit/K_vector_tools.h"
 #include "sim/food.h"
@@ -492,14 +492,14 @@ TEST_F(FoodTest, IndicesOutsideTheTableAreRefusedOrNeutral) {
   EXPECT_DEATH(kill_food_bit(0), "food_bit_exists");
 }
 
-TEST_F(FoodTest, WindowPixelsGrabAndDragThroughTheCurrentView) {
-  set_window_size(800, 800);
-  ortho2(-4000, 4000, -4000, 4000);  // pixel (x, y) is pool point (x * 10 - 4000, 4000 - y * 10)
+TEST_F(FoodTest, WindowPixelsGrabAndDragThroughACamera) {
+  // Pixel (x, y) is pool point (x * 10 - 4000, 4000 - y * 10).
+  const K_camera_type camera = {800, 800, -4000.0f, 4000.0f, -4000.0f, 4000.0f};
   set_bits({{1000, 1000}, {-1000, 1000}});
-  EXPECT_FALSE(grab_food(401, 400));
-  EXPECT_TRUE(grab_food(300, 300));
+  EXPECT_FALSE(grab_food_at(pond_point_of_pixel(camera, 401, 400)));
+  EXPECT_TRUE(grab_food_at(pond_point_of_pixel(camera, 300, 300)));
   EXPECT_EQ(grabbed_food_bit(), 1);
-  EXPECT_EQ(move_grabbed_food(0, 800), 1);
+  EXPECT_EQ(move_grabbed_food_to(pond_point_of_pixel(camera, 0, 800)), 1);
   EXPECT_EQ(food_bit_position(1).x, -4000.0f);
   EXPECT_EQ(food_bit_position(1).y, -4000.0f);
 }

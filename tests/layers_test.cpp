@@ -2,7 +2,9 @@
 // render, ui < app < tools. A module may include its own layer and the layers
 // below, never one above. No modules include each other in a circle, within a
 // folder or across folders of one rank, so each can be built and tested from
-// the ones below it. Reads every quoted #include of a .h under src/ and tools/:
+// the ones below it. Nothing in sim, observe or io includes the drawing kit
+// (the drawing library, the raster, the font, the buttons, the picture writer).
+// Reads every quoted #include of a .h under src/ and tools/:
 // src/<folder>/<name> is the module <folder>/<name>; a file under tools/ (or
 // tools/batch/) is the module tools/<path>, and its includes are looked up in
 // tools/ first, as its build does.
@@ -130,6 +132,23 @@ TEST(LayersTest, NoModulesIncludeEachOtherInACircle) {
   EXPECT_EQ(module_circle(includes_under(TIDEMERE_SOURCE_DIR)), "");
 }
 
+// The simulation, the observers and the files turn pixels into pool points
+// through the camera record, never through the drawing modules.
+TEST(LayersTest, NoModuleBelowTheDrawingIncludesTheDrawingKit) {
+  const std::set<std::string> drawing = {"kit/K_graphics_library", "kit/K_raster", "kit/K_characters",
+                                         "kit/K_buttons", "kit/K_png"};
+  std::string listed;
+  for (const include_type& include : includes_under(TIDEMERE_SOURCE_DIR)) {
+    const auto rank = LAYER_RANK.find(folder_of(include.module));
+    const bool below_drawing = rank != LAYER_RANK.end() && rank->second >= LAYER_RANK.at("sim") &&
+                               rank->second < LAYER_RANK.at("render");
+    if (below_drawing && drawing.count(include.target) != 0) {
+      listed += "\n  " + include.file + ":" + std::to_string(include.line) + " includes " + include.target;
+    }
+  }
+  EXPECT_TRUE(listed.empty()) << listed;
+}
+
 // The checks themselves, on made-up includes.
 TEST(LayersTest, ChecksFindUpwardIncludesUnknownFoldersAndCircles) {
   const std::vector<include_type> upward = {{"src/sim/a.cpp", 3, "sim/a", "io/b"},
@@ -167,7 +186,7 @@ TEST(LayersTest, ToolsFilesAreModulesOfTheToolsLayer) {
   EXPECT_EQ(folder_of(module_of("tools/batch/sweep.cpp")), "tools");
   const std::vector<include_type> includes = includes_under(TIDEMERE_SOURCE_DIR);
   const auto tools_include = std::find_if(includes.begin(), includes.end(), [](const include_type& include) {
-    return include.module == "tools/tidemere-batch" && include.target == "tools/batch/batch";
+    return include.module.starts_with("tools/") && include.target.starts_with("tools/batch/");
   });
   EXPECT_NE(tools_include, includes.end());
   EXPECT_EQ(target_of(TIDEMERE_SOURCE_DIR, "app/control", "kit/K_assert"), "kit/K_assert");

@@ -425,7 +425,7 @@ class MicroscopePopulationTest : public MicroscopeTest {
     MicroscopeTest::SetUp();
     initialize_pond();
     kill_all_swimmers();
-    release_grabbed_swimmer(0, 0);
+    release_grabbed_swimmer();
     set_food_bit_count(0);
   }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kit/K_graphics_library.h"
+#include "kit/K_camera.h"
 #include "kit/K_randomizer.h"
 #include "sim/pond.h"
 
@@ -321,18 +321,17 @@ TEST_F(PondTest, SetPondDataReplacesTheWholeRecord) {
 
 // An 800 x 800 window showing the whole pool: pixel (x, y) is pool point
 // (x * 10 - 4000, 4000 - y * 10).
-TEST_F(PondTest, WindowPixelsReachTheWallsThroughTheCurrentView) {
-  set_window_size(800, 800);
-  ortho2(-4000, 4000, -4000, 4000);
-  set_mouse_position_in_pond(160, 660);
+TEST_F(PondTest, WindowPixelsReachTheWallsThroughACamera) {
+  const K_camera_type camera = {800, 800, -4000.0f, 4000.0f, -4000.0f, 4000.0f};
+  set_pond_mouse_position(pond_point_of_pixel(camera, 160, 660));
   EXPECT_EQ(pond_mouse_position().x, -2400.0f);
   EXPECT_EQ(pond_mouse_position().y, -2600.0f);
   EXPECT_EQ(wall_1().grab_part, ObstacleGrabPartMiddle);
-  EXPECT_TRUE(grab_pond_obstacle(160, 660));
-  move_grabbed_pond_obstacle(400, 400);
+  EXPECT_TRUE(grab_pond_obstacle_at(pond_point_of_pixel(camera, 160, 660)));
+  move_grabbed_pond_obstacle_to(pond_point_of_pixel(camera, 400, 400));
   expect_wall(wall_1(), -30, 30, -350, 350, 700);
 
-  touch_pond_water_from_screen(500, 300, true);
+  make_pond_ripple(pond_point_of_pixel(camera, 500, 300), true);
   pond_type pond;
   get_pond_data_for_saving_file(&pond);
   EXPECT_EQ(pond.cursor_dab.position.x, 1000.0f);

@@ -10,6 +10,7 @@
 #include "kit/K_graphics_library.h"
 #include "kit/K_raster.h"
 #include "observe/microscope.h"
+#include "render/scene_view.h"
 
 namespace scene_test {
 
@@ -32,6 +33,7 @@ inline void look(int width, int height, float view_size, vector_2D_type center =
   m.zoom_velocity = 0.0f;
   set_microscope_data(m);
   compute_microscope();  // edges and projection
+  apply_scene_camera();  // the view the scene is drawn in, for the pixel queries below
   color(WATER);
   clear();
 }

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "io/save_load.h"
-#include "kit/K_graphics_library.h"
+#include "kit/K_camera.h"
 #include "kit/K_randomizer.h"
 #include "sim/attraction.h"
 #include "sim/food.h"
@@ -528,34 +528,29 @@ TEST_F(SwimmersTest, GrabTakesTheNearestInsideTheBoxAndReleaseThrowsIt) {
   EXPECT_NEAR(moved.center_of_mass.x, 103.0f, 1e-3);
   EXPECT_NEAR(moved.center_of_mass.y, 54.0f, 1e-3);
 
-  EXPECT_TRUE(release_grabbed_swimmer(0, 0));
+  EXPECT_TRUE(release_grabbed_swimmer());
   const swimmer_type thrown = swimmer(near);
   EXPECT_NEAR(thrown.velocity.x, 3.0f, 1e-3);
   EXPECT_NEAR(thrown.velocity.y, 4.0f, 1e-3);
   EXPECT_EQ(thrown.timer_delta, 0.0f);
   EXPECT_EQ(thrown.part[2].muscle.frequency, frequency);
   EXPECT_EQ(get_grabbed_swimmer(), -1);
-  EXPECT_FALSE(release_grabbed_swimmer(0, 0));
+  EXPECT_FALSE(release_grabbed_swimmer());
   EXPECT_FALSE(move_grabbed_swimmer_to_pond_location({0.0f, 0.0f}));
   EXPECT_EQ(grab_swimmer_at_pond_location({-500.0f, -500.0f}), -1);
 }
 
-TEST_F(SwimmersTest, WindowPixelsReachTheSwimbotThroughTheCurrentView) {
-  initialize_K_graphics_library();
-  set_window_size(800, 800);
-  ortho2(-400.0, 400.0, -400.0, 400.0);
+TEST_F(SwimmersTest, WindowPixelsReachTheSwimbotThroughACamera) {
+  const K_camera_type camera = {800, 800, -400.0f, 400.0f, -400.0f, 400.0f};
   const int s = add_swimmer(frog, {100.0f, -50.0f});
-  int x = 0;
-  int y = 0;
-  map_world_coordinate_to_screen_coordinate(100.0, -50.0, &x, &y);
-  EXPECT_EQ(grab_swimmer(x + 100, y), -1);
-  EXPECT_EQ(grab_swimmer(x, y), s);
-  map_world_coordinate_to_screen_coordinate(-200.0, 150.0, &x, &y);
-  EXPECT_TRUE(move_grabbed_swimmer(x, y));
+  K_pixel_type pixel = pixel_of_pond_point(camera, 100.0, -50.0);
+  EXPECT_EQ(grab_swimmer_at_pond_location(pond_point_of_pixel(camera, pixel.x + 100, pixel.y)), -1);
+  EXPECT_EQ(grab_swimmer_at_pond_location(pond_point_of_pixel(camera, pixel.x, pixel.y)), s);
+  pixel = pixel_of_pond_point(camera, -200.0, 150.0);
+  EXPECT_TRUE(move_grabbed_swimmer_to_pond_location(pond_point_of_pixel(camera, pixel.x, pixel.y)));
   EXPECT_NEAR(swimmer(s).center_of_mass.x, -200.0f, 1.5f);
   EXPECT_NEAR(swimmer(s).center_of_mass.y, 150.0f, 1.5f);
-  EXPECT_TRUE(release_grabbed_swimmer(x, y));
-  initialize_K_graphics_library();  // leave no view behind for other tests
+  EXPECT_TRUE(release_grabbed_swimmer());
 }
 
 TEST_F(SwimmersTest, DraggedSwimbotStaysInsideThePool) {
@@ -568,7 +563,7 @@ TEST_F(SwimmersTest, DraggedSwimbotStaysInsideThePool) {
   const swimmer_type sw = swimmer(s);
   EXPECT_GT(sw.position.x, -3990.0f);
   for (int p = 1; p <= sw.num_parts; p++) EXPECT_GT(sw.part[p].end.x, -4000.0f) << p;
-  release_grabbed_swimmer(0, 0);
+  release_grabbed_swimmer();
 }
 
 // ---------------------------------------------------------------------------

@@ -19,8 +19,8 @@
 #include "app/session.h"
 #include "kit/K_file_io.h"
 #include "kit/K_host_services.h"
-#include "kit/K_graphics_library.h"
 #include "observe/microscope.h"
+#include "render/scene_view.h"
 #include "sim/attraction.h"
 #include "sim/food.h"
 #include "sim/pond.h"
@@ -60,16 +60,20 @@ pixel_type mouse_pixel() {
   return {static_cast<int>(mouse.position.x), static_cast<int>(mouse.position.y)};
 }
 
-void zoom_and_let_go(float zoom_amount) {
+// The pool point under the mouse, through the camera the scene is drawn with.
+vector_2D_type mouse_pond_point() {
   const pixel_type m = mouse_pixel();
+  return pond_point_of_pixel(scene_camera(), m.x, m.y);
+}
+
+void zoom_and_let_go(float zoom_amount) {
   zoom_microscope(zoom_amount);
-  release_grabbed_swimmer(m.x, m.y);
+  release_grabbed_swimmer();
 }
 
 void translate_and_let_go(float x, float y) {
-  const pixel_type m = mouse_pixel();
   translate_microscope(x, y);
-  release_grabbed_swimmer(m.x, m.y);
+  release_grabbed_swimmer();
 }
 
 void back_to_microscope() { switch_microscope_screen(1); }
@@ -79,12 +83,12 @@ void focus_on_selected_swimmer() {
   if (s != -1) set_microscope_focus(position_of_swimmer(s));
 }
 
-// A ring on the water where swimbot s is on screen.
+// A ring on the water where swimbot s is on screen (at the pixel it falls on).
 void touch_water_at_swimmer(int s) {
   const vector_2D_type p = position_of_swimmer(s);
-  int screen_x = 0, screen_y = 0;
-  map_world_coordinate_to_screen_coordinate(p.x, p.y, &screen_x, &screen_y);
-  touch_pond_water_from_screen(screen_x, screen_y, false);
+  const K_camera_type camera = scene_camera();
+  const K_pixel_type pixel = pixel_of_pond_point(camera, p.x, p.y);
+  make_pond_ripple(pond_point_of_pixel(camera, pixel.x, pixel.y), false);
 }
 
 void clone_selected_swimmer(bool touch_water) {
@@ -238,41 +242,41 @@ void open_help_screen() {
 // A press on the pool: the first of a swimbot, a food bit and a wall under
 // the cursor is taken; the water is touched whatever was taken.
 void press_on_pool() {
-  const pixel_type m = mouse_pixel();
-  const int grabbed = grab_swimmer(m.x, m.y);
+  const vector_2D_type p = mouse_pond_point();
+  const int grabbed = grab_swimmer_at_pond_location(p);
   if (grabbed != -1) {
     select_swimmer(grabbed);
     restart_swimbot_trail(grabbed);
   } else {
-    commands.grabbing_food = grab_food(m.x, m.y);
+    commands.grabbing_food = grab_food_at(p);
     if (!commands.grabbing_food) {
-      commands.grabbing_pond_obstacle = grab_pond_obstacle(m.x, m.y);
+      commands.grabbing_pond_obstacle = grab_pond_obstacle_at(p);
     }
   }
-  touch_pond_water_from_screen(m.x, m.y, true);
+  make_pond_ripple(p, true);
 }
 
 void drag_on_pool() {
-  const pixel_type m = mouse_pixel();
-  if (move_grabbed_swimmer(m.x, m.y)) return;
+  const vector_2D_type p = mouse_pond_point();
+  if (move_grabbed_swimmer_to_pond_location(p)) return;
   if (commands.grabbing_food) {
-    move_grabbed_food(m.x, m.y);
+    move_grabbed_food_to(p);
   } else if (commands.grabbing_pond_obstacle) {
-    move_grabbed_pond_obstacle(m.x, m.y);
+    move_grabbed_pond_obstacle_to(p);
   } else {
-    push_microscope_view(m.x, m.y);
+    const pixel_type m = mouse_pixel();
+    push_microscope_view(m.x, m.y);  // a drag across the window, in pixels
   }
 }
 
 void release_on_pool() {
-  const pixel_type m = mouse_pixel();
-  release_grabbed_swimmer(m.x, m.y);
+  release_grabbed_swimmer();
   release_grabbed_food();
   if (commands.grabbing_pond_obstacle) {
     release_grabbed_pond_obstacle();
     commands.grabbing_pond_obstacle = false;
   }
-  touch_pond_water_from_screen(m.x, m.y, false);
+  make_pond_ripple(mouse_pond_point(), false);
   move_all_overalapping_food_bits_from_obstacles();
 }
 
@@ -435,7 +439,7 @@ void initialize_commands() { commands = {false, false, NO_BUTTON}; }
 
 void move_mouse(int x, int y) {
   K_set_mouse_position(x, y);
-  set_mouse_position_in_pond(x, y);
+  set_pond_mouse_position(pond_point_of_pixel(scene_camera(), x, y));
 }
 
 void press_mouse_button(int left_or_right_button, int x, int y) {

@@ -47,13 +47,10 @@ controller_state_type controller = {};
 const statistics_type blank_statistics = {};  // too large for the stack
 
 // Empties the swimbot and food tables and the statistics series left by an
-// earlier run in this process. The random draws this takes are undone by the
-// reset of the stream that follows.
+// earlier run in this process, without a random draw.
 void clear_leftovers_of_an_earlier_run() {
-  initialize_pond();
-  add_to_pond_energy_level(-pond_energy_level());  // nothing to make swimbots or food from
-  initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
-  initialize_food();
+  clear_swimmers();
+  clear_food();
   set_stats_data(blank_statistics);
 }
 
@@ -154,7 +151,10 @@ void show_graphics(const K_window_type& window) {
 
 void show_swimmer_annotations() {
   const swimbot_trail_type& trail = session_record().trail;
-  select_swimmer(display_swimmer_annotations(get_selected_swimmer(), trail.position, trail.num_nodes, swimbot_screen_on()));
+  const int selected = get_selected_swimmer();
+  const int picked = display_swimmer_annotations(selected, trail.position, trail.num_nodes, swimbot_screen_on());
+  // A selection that has died stays for the frame's follow-up to drop (it closes the swimbot screen).
+  if (picked != selected) select_swimmer(picked);
 }
 
 bool terminate(file_report_type* report) {

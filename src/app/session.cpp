@@ -109,7 +109,7 @@ bool set_aside_refused_recent_pool() {
 
 void initialize_session() {
   session.time = 0;
-  session.selected_swimmer = -1;
+  session.selected = {};
   reset_swimbot_trail();
   session.census = {};
   session.refused_pool_notice = false;
@@ -128,41 +128,38 @@ void count_in_census(uint64_t births, uint64_t deaths) {
 
 void get_population_census(population_census_type* census) { *census = session.census; }
 
-int get_selected_swimmer() { return session.selected_swimmer; }
+int get_selected_swimmer() { return swimmer_slot_of(session.selected); }
 
 void select_swimmer(int s) {
   K_ASSERT(s >= -1 && s < MAX_SWIMMERS);
-  session.selected_swimmer = s;
+  session.selected = swimmer_handle_of(s);
 }
 
 int living_selected_swimmer() {
-  const int s = session.selected_swimmer;
-  if (s != -1 && !get_swimmer_alive(s)) {
-    select_swimmer(-1);
-    return -1;
-  }
+  const int s = get_selected_swimmer();
+  if (s == -1) session.selected = {};
   return s;
 }
 
 void forget_selection() {
-  session.selected_swimmer = -1;
+  session.selected = {};
   reset_swimbot_trail();
   clear_swimmer_group();
 }
 
 void follow_up_selected_swimmer() {
   if (!swimbot_screen_on()) return;
-  const int s = session.selected_swimmer;
+  const bool was_selected = session.selected.slot != -1;
+  const int s = living_selected_swimmer();
   swimmer_type& record = selected_swimmer_copy;
   if (s != -1) get_swimmer_data(s, &record);
-  if (s != -1 && !record.alive) {
-    session.selected_swimmer = -1;
+  if (was_selected && s == -1) {
     switch_swimbot_screen(0);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
   } else if (s != -1) {
     advance_swimbot_trail();
   }
-  setSwimmerInfoForInterface(session.selected_swimmer, record);
+  setSwimmerInfoForInterface(s, record);
 }
 
 void get_swimbot_trail(swimbot_trail_type* trail) { *trail = session.trail; }
@@ -176,13 +173,14 @@ void restart_swimbot_trail(int s) {
 
 void advance_swimbot_trail() {
   swimbot_trail_type& trail = session.trail;
-  if (session.selected_swimmer == -1 || session.time % trail.time_interval != 0) return;
+  const int s = get_selected_swimmer();
+  if (s == -1 || session.time % trail.time_interval != 0) return;
   trail.num_nodes += 1;
   if (trail.num_nodes > SWIMBOT_TRAIL_MAX_NODES) {
     trail.num_nodes = SWIMBOT_TRAIL_MAX_NODES;
     for (int i = 0; i < SWIMBOT_TRAIL_MAX_NODES - 1; i++) trail.position[i] = trail.position[i + 1];
   }
-  trail.position[trail.num_nodes - 1] = position_of_swimmer(session.selected_swimmer);
+  trail.position[trail.num_nodes - 1] = position_of_swimmer(s);
 }
 
 bool restore_recent_pool(bool* compatible_version, bool* set_aside) {

@@ -40,7 +40,7 @@ struct population_census_type {
 // Everything a start resets: the session is reset whole by initialize_session.
 struct session_type {
   uint32_t time;             // frames: 0 at a start or a new pool, the stored time after a load
-  int selected_swimmer;      // slot, -1 for none
+  swimmer_handle selected;   // reads none once that swimbot has died, whoever takes its slot
   swimbot_trail_type trail;  // of the selected swimbot
   population_census_type census;
   bool refused_pool_notice;  // the pool panel was opened to say the recent pool was set aside
@@ -55,10 +55,11 @@ void advance_simulation_time();  // +1, at the beginning of every frame
 void count_in_census(uint64_t births, uint64_t deaths);
 void get_population_census(population_census_type* census);
 
-// The selection.
-int get_selected_swimmer();  // -1 for none
-void select_swimmer(int s);  // -1 clears the selection
-// The selected swimbot if it lives; a dead one is no longer selected.
+// The selection: a swimbot, not a slot. Once it has died it reads -1, even
+// when a newborn has taken its slot.
+int get_selected_swimmer();  // its slot, -1 for none
+void select_swimmer(int s);  // the swimbot now in slot s; -1 (or a dead slot) clears the selection
+// The selected swimbot's slot; a selection that has died is dropped.
 int living_selected_swimmer();
 // No selected swimbot, no trail, no group: after a new or loaded pool their
 // slot numbers would name other swimbots.

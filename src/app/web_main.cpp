@@ -30,6 +30,7 @@
 #include "kit/K_host_services.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
+#include "render/scene_view.h"
 #include "sim/attraction.h"
 #include "sim/genetics.h"
 #include "sim/swimmers.h"
@@ -255,14 +256,15 @@ EMSCRIPTEN_KEEPALIVE int web_help_open() { return help_screen_on() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int web_pixel_of_a_visible_swimbot() {
   if (!host.started) return -1;
   project_microscope_view();
+  const K_camera_type camera = scene_camera();  // the one the clicks are read through
   swimmer_type record;
   const int margin = 20;
   for (int s = 0; s < MAX_SWIMMERS; s++) {
     if (!get_swimmer_alive(s)) continue;
     get_swimmer_data(s, &record);
-    int x = 0;
-    int y = 0;
-    map_world_coordinate_to_screen_coordinate(record.position.x, record.position.y, &x, &y);
+    const K_pixel_type pixel = pixel_of_pond_point(camera, record.position.x, record.position.y);
+    const int x = pixel.x;
+    const int y = pixel.y;
     if (x >= margin && y >= margin && x < host.drawing_area.width - margin && y < host.drawing_area.height - margin) {
       return x + y * 65536;
     }

@@ -112,96 +112,226 @@ vector_2D_type get_vector(byte_reader* r) {
 
 void skip_hole(byte_reader* r, size_t size) { r->at += size; }
 
-// ---- records ----------------------------------------------------------------
+// ---- one field in either direction --------------------------------------------
+// Each record's layout is written once, as a walk over its fields: walked with a writer
+// it encodes the record, with a reader it decodes it, so the two cannot disagree.
 
-void put_part(byte_writer* w, const part_type& p) {
-  put_i32(w, p.root);
-  put_i32(w, p.color);
-  put_i32(w, p.num_decendents);
-  for (int d = 0; d <= MAX_SWIMMER_PARTS; ++d) put_i32(w, p.decendent[d]);
-  put_f32(w, p.moment_factor);
-  put_f32(w, p.resting_angle);
-  put_f32(w, p.orientation);
-  put_f32(w, p.length);
-  put_f32(w, p.thickness);
-  put_f32(w, p.mass);
-  put_f32(w, p.muscle.frequency);
-  put_f32(w, p.muscle.amp);
-  put_f32(w, p.muscle.phase);
-  put_f32(w, p.muscle.turn_amp_affector);
-  put_f32(w, p.muscle.turn_phase_affector);
-  put_f32(w, p.muscle.bend_angle);
-  put_vector(w, p.mid);
-  put_vector(w, p.end);
-  put_vector(w, p.old_mid);
-  put_vector(w, p.old_end);
+void field(byte_writer* w, const uint8_t& v) { put_u8(w, v); }
+void field(byte_reader* r, uint8_t& v) { v = get_u8(r); }
+void field(byte_writer* w, const bool& v) { put_bool(w, v); }
+void field(byte_reader* r, bool& v) { v = get_bool(r); }
+void field(byte_writer* w, const uint16_t& v) { put_u16(w, v); }
+void field(byte_reader* r, uint16_t& v) { v = get_u16(r); }
+void field(byte_writer* w, const uint32_t& v) { put_u32(w, v); }
+void field(byte_reader* r, uint32_t& v) { v = get_u32(r); }
+void field(byte_writer* w, const int32_t& v) { put_i32(w, v); }
+void field(byte_reader* r, int32_t& v) { v = get_i32(r); }
+void field(byte_writer* w, const float& v) { put_f32(w, v); }
+void field(byte_reader* r, float& v) { v = get_f32(r); }
+void field(byte_writer* w, const double& v) { put_f64(w, v); }
+void field(byte_reader* r, double& v) { v = get_f64(r); }
+void field(byte_writer* w, const vector_2D_type& v) { put_vector(w, v); }
+void field(byte_reader* r, vector_2D_type& v) { v = get_vector(r); }
+
+// An enumeration stored in one signed byte.
+template <typename Enum>
+void byte_field(byte_writer* w, const Enum& v) {
+  put_i8(w, static_cast<int>(v));
+}
+template <typename Enum>
+void byte_field(byte_reader* r, Enum& v) {
+  v = static_cast<Enum>(get_i8(r));
 }
 
-void get_part(byte_reader* r, part_type* p) {
-  p->root = get_i32(r);
-  p->color = get_i32(r);
-  p->num_decendents = get_i32(r);
-  for (int d = 0; d <= MAX_SWIMMER_PARTS; ++d) p->decendent[d] = get_i32(r);
-  p->moment_factor = get_f32(r);
-  p->resting_angle = get_f32(r);
-  p->orientation = get_f32(r);
-  p->length = get_f32(r);
-  p->thickness = get_f32(r);
-  p->mass = get_f32(r);
-  p->muscle.frequency = get_f32(r);
-  p->muscle.amp = get_f32(r);
-  p->muscle.phase = get_f32(r);
-  p->muscle.turn_amp_affector = get_f32(r);
-  p->muscle.turn_phase_affector = get_f32(r);
-  p->muscle.bend_angle = get_f32(r);
-  p->mid = get_vector(r);
-  p->end = get_vector(r);
-  p->old_mid = get_vector(r);
-  p->old_end = get_vector(r);
+template <typename Stream, typename Value, size_t N>
+void fields(Stream* io, Value (&values)[N]) {
+  for (Value& value : values) field(io, value);
 }
 
-void put_wall(byte_writer* w, const pond_obstacle_type& o) {
-  put_bool(w, o.vertical);
-  put_hole(w, 7);
-  put_f64(w, o.left);
-  put_f64(w, o.right);
-  put_f64(w, o.bottom);
-  put_f64(w, o.top);
-  put_f64(w, o.grab_offset);
-  put_f64(w, o.length);
-  put_i8(w, o.mouse_state);
-  put_i8(w, o.grab_part);
-  put_hole(w, 6);
+void hole(byte_writer* w, size_t size) { put_hole(w, size); }
+void hole(byte_reader* r, size_t size) { skip_hole(r, size); }
+
+void raw_bytes(byte_writer* w, const uint8_t* bytes, size_t size) {
+  std::memcpy(w->at, bytes, size);
+  w->at += size;
+}
+void raw_bytes(byte_reader* r, uint8_t* bytes, size_t size) {
+  std::memcpy(bytes, r->at, size);
+  r->at += size;
 }
 
-void get_wall(byte_reader* r, pond_obstacle_type* o) {
-  o->vertical = get_bool(r);
-  skip_hole(r, 7);
-  o->left = get_f64(r);
-  o->right = get_f64(r);
-  o->bottom = get_f64(r);
-  o->top = get_f64(r);
-  o->grab_offset = get_f64(r);
-  o->length = get_f64(r);
-  o->mouse_state = static_cast<ObstacleMouseState>(get_i8(r));
-  o->grab_part = static_cast<ObstacleGrabPart>(get_i8(r));
-  skip_hole(r, 6);
+// ---- the records' layouts --------------------------------------------------------
+// Part is `part_type` or `const part_type`, and so on: the same walk for both directions.
+
+template <typename Stream, typename Part>
+void walk_part(Stream* io, Part& p) {
+  field(io, p.root);
+  field(io, p.color);
+  field(io, p.num_decendents);
+  fields(io, p.decendent);
+  field(io, p.moment_factor);
+  field(io, p.resting_angle);
+  field(io, p.orientation);
+  field(io, p.length);
+  field(io, p.thickness);
+  field(io, p.mass);
+  field(io, p.muscle.frequency);
+  field(io, p.muscle.amp);
+  field(io, p.muscle.phase);
+  field(io, p.muscle.turn_amp_affector);
+  field(io, p.muscle.turn_phase_affector);
+  field(io, p.muscle.bend_angle);
+  field(io, p.mid);
+  field(io, p.end);
+  field(io, p.old_mid);
+  field(io, p.old_end);
 }
 
-void put_int_series(byte_writer* w, const int* series) {
-  for (int i = 0; i < MAX_STATISTICS_SAMPLES; ++i) put_i32(w, series[i]);
+template <typename Stream, typename Swimmer>
+void walk_swimmer(Stream* io, Swimmer& s) {
+  field(io, s.age);
+  field(io, s.num_parts);
+  field(io, s.index);
+  field(io, s.mouth);
+  field(io, s.genital);
+  field(io, s.alive);
+  hole(io, 3);
+  field(io, s.num_offspring_as_pursuer);
+  field(io, s.num_offspring_as_pursued);
+  field(io, s.num_food_bits_eaten);
+  field(io, s.timer);
+  field(io, s.timer_delta);
+  field(io, s.color_shift);
+  field(io, s.energy);
+  field(io, s.energy_efficiency);
+  field(io, s.sum_lengths);
+  field(io, s.mass);
+  field(io, s.orientation);
+  field(io, s.spin);
+  field(io, s.position);
+  field(io, s.center_of_mass);
+  field(io, s.velocity);
+  field(io, s.heading);
+  raw_bytes(io, s.dna.gene, NUM_GENES);
+  field(io, s.whip.exists);
+  hole(io, 3);
+  field(io, s.whip.length);
+  field(io, s.whip.color);
+  field(io, s.whip.p1);
+  field(io, s.whip.p2);
+  field(io, s.whip.v1);
+  field(io, s.whip.v2);
+  for (auto& part : s.part) walk_part(io, part);
+  auto& b = s.brain;
+  byte_field(io, b.state);
+  hole(io, 3);
+  field(io, b.ideal_mate_color);
+  field(io, b.ideal_food_color);
+  field(io, b.ideal_num_sexy_parts_in_mate);
+  field(io, b.feared_color);
+  field(io, b.ideal_prey_color);
+  field(io, b.attraction_criteria);
+  field(io, b.chosen_mate);
+  field(io, b.chosen_prey);
+  field(io, b.feared_swimbot);
+  field(io, b.chosen_food_bit);
+  field(io, b.mate_search_index);
+  field(io, b.sizing_up);
+  field(io, b.num_visible_neighbors);
+  fields(io, b.visible_neighbor);
+  field(io, b.focus_direction);
+  byte_field(io, s.diet);
+  hole(io, 3);
 }
 
-void put_float_series(byte_writer* w, const float* series) {
-  for (int i = 0; i < MAX_STATISTICS_SAMPLES; ++i) put_f32(w, series[i]);
+template <typename Stream, typename FoodBit>
+void walk_food_bit(Stream* io, FoodBit& bit) {
+  field(io, bit.color);
+  field(io, bit.position);
+  hole(io, 8);  // the velocity is always zero and is not stored
 }
 
-void get_int_series(byte_reader* r, int* series) {
-  for (int i = 0; i < MAX_STATISTICS_SAMPLES; ++i) series[i] = get_i32(r);
+template <typename Stream, typename Wall>
+void walk_wall(Stream* io, Wall& o) {
+  field(io, o.vertical);
+  hole(io, 7);
+  field(io, o.left);
+  field(io, o.right);
+  field(io, o.bottom);
+  field(io, o.top);
+  field(io, o.grab_offset);
+  field(io, o.length);
+  byte_field(io, o.mouse_state);
+  byte_field(io, o.grab_part);
+  hole(io, 6);
 }
 
-void get_float_series(byte_reader* r, float* series) {
-  for (int i = 0; i < MAX_STATISTICS_SAMPLES; ++i) series[i] = get_f32(r);
+template <typename Stream, typename Pond>
+void walk_pond(Stream* io, Pond& pond) {
+  field(io, pond.size);
+  field(io, pond.energy_level);
+  field(io, pond.cursor_dab.in);
+  hole(io, 3);
+  field(io, pond.cursor_dab.position);
+  field(io, pond.cursor_dab.clock);
+  hole(io, 2);
+  field(io, pond.edge.width);
+  field(io, pond.edge.height);
+  field(io, pond.edge.left);
+  field(io, pond.edge.bottom);
+  field(io, pond.edge.right);
+  field(io, pond.edge.top);
+  walk_wall(io, pond.obstacle_1);
+  walk_wall(io, pond.obstacle_2);
+}
+
+template <typename Stream, typename Statistics>
+void walk_statistics(Stream* io, Statistics& st) {
+  hole(io, 4);  // graphics: a display flag, not pool state
+  field(io, st.mate_preference_status);
+  hole(io, 24);  // frame
+  field(io, st.time);
+  field(io, st.counter);
+  fields(io, st.food_count);
+  fields(io, st.swimmer_count);
+  fields(io, st.energy_efficiency);
+  fields(io, st.food_energy);
+  fields(io, st.birth_rate);
+  fields(io, st.swimmer_energy);
+  fields(io, st.pond_energy);
+  fields(io, st.total_energy);
+  hole(io, 4);  // margin
+}
+
+template <typename Stream, typename Microscope>
+void walk_microscope(Stream* io, Microscope& m) {
+  field(io, m.timer);
+  field(io, m.size);
+  field(io, m.aspect_ratio);
+  field(io, m.zoom_velocity);
+  field(io, m.center);
+  field(io, m.autotracking_focus);
+  field(io, m.velocity);
+  field(io, m.left);
+  field(io, m.bottom);
+  field(io, m.right);
+  field(io, m.top);
+  byte_field(io, m.autotracking_style);
+  hole(io, 3);
+}
+
+// Walks one record of exactly `size` stored bytes.
+template <typename Record, typename Walk>
+void encode_record(const Record& record, uint8_t* bytes, size_t size, Walk walk) {
+  byte_writer w{bytes};
+  walk(&w, record);
+  K_ASSERT(w.at == bytes + size);
+}
+template <typename Record, typename Walk>
+void decode_record(const uint8_t* bytes, Record* record, size_t size, Walk walk) {
+  byte_reader r{bytes};
+  walk(&r, *record);
+  K_ASSERT(r.at == bytes + size);
 }
 
 // ---- checks -------------------------------------------------------------------
@@ -494,255 +624,49 @@ void clear_file_report(file_report_type* report) {
 // ---- one record at a time -------------------------------------------------------
 
 void encode_swimmer_record(const swimmer_type& s, uint8_t* bytes) {
-  byte_writer w{bytes};
-  put_u32(&w, s.age);
-  put_i32(&w, s.num_parts);
-  put_i32(&w, s.index);
-  put_i32(&w, s.mouth);
-  put_i32(&w, s.genital);
-  put_bool(&w, s.alive);
-  put_hole(&w, 3);
-  put_i32(&w, s.num_offspring_as_pursuer);
-  put_i32(&w, s.num_offspring_as_pursued);
-  put_i32(&w, s.num_food_bits_eaten);
-  put_f32(&w, s.timer);
-  put_f32(&w, s.timer_delta);
-  put_f32(&w, s.color_shift);
-  put_f32(&w, s.energy);
-  put_f32(&w, s.energy_efficiency);
-  put_f32(&w, s.sum_lengths);
-  put_f32(&w, s.mass);
-  put_f32(&w, s.orientation);
-  put_f32(&w, s.spin);
-  put_vector(&w, s.position);
-  put_vector(&w, s.center_of_mass);
-  put_vector(&w, s.velocity);
-  put_vector(&w, s.heading);
-  std::memcpy(w.at, s.dna.gene, NUM_GENES);
-  w.at += NUM_GENES;
-  put_u8(&w, s.whip.exists);
-  put_hole(&w, 3);
-  put_f32(&w, s.whip.length);
-  put_i32(&w, s.whip.color);
-  put_vector(&w, s.whip.p1);
-  put_vector(&w, s.whip.p2);
-  put_vector(&w, s.whip.v1);
-  put_vector(&w, s.whip.v2);
-  for (int p = 0; p <= MAX_SWIMMER_PARTS; ++p) put_part(&w, s.part[p]);
-  const brain_type& b = s.brain;
-  put_i8(&w, b.state);
-  put_hole(&w, 3);
-  put_i32(&w, b.ideal_mate_color);
-  put_i32(&w, b.ideal_food_color);
-  put_i32(&w, b.ideal_num_sexy_parts_in_mate);
-  put_i32(&w, b.feared_color);
-  put_i32(&w, b.ideal_prey_color);
-  put_i32(&w, b.attraction_criteria);
-  put_i32(&w, b.chosen_mate);
-  put_i32(&w, b.chosen_prey);
-  put_i32(&w, b.feared_swimbot);
-  put_i32(&w, b.chosen_food_bit);
-  put_i32(&w, b.mate_search_index);
-  put_i32(&w, b.sizing_up);
-  put_i32(&w, b.num_visible_neighbors);
-  for (int n = 0; n < MAX_VISIBLE_NEIGHBORS; ++n) put_i32(&w, b.visible_neighbor[n]);
-  put_vector(&w, b.focus_direction);
-  put_i8(&w, s.diet);
-  put_hole(&w, 3);
-  K_ASSERT(w.at == bytes + SWIMMER_RECORD_BYTES);
+  encode_record(s, bytes, SWIMMER_RECORD_BYTES, [](byte_writer* w, const swimmer_type& r) { walk_swimmer(w, r); });
 }
 
 void decode_swimmer_record(const uint8_t* bytes, swimmer_type* s) {
-  byte_reader r{bytes};
-  s->age = get_u32(&r);
-  s->num_parts = get_i32(&r);
-  s->index = get_i32(&r);
-  s->mouth = get_i32(&r);
-  s->genital = get_i32(&r);
-  s->alive = get_bool(&r);
-  skip_hole(&r, 3);
-  s->num_offspring_as_pursuer = get_i32(&r);
-  s->num_offspring_as_pursued = get_i32(&r);
-  s->num_food_bits_eaten = get_i32(&r);
-  s->timer = get_f32(&r);
-  s->timer_delta = get_f32(&r);
-  s->color_shift = get_f32(&r);
-  s->energy = get_f32(&r);
-  s->energy_efficiency = get_f32(&r);
-  s->sum_lengths = get_f32(&r);
-  s->mass = get_f32(&r);
-  s->orientation = get_f32(&r);
-  s->spin = get_f32(&r);
-  s->position = get_vector(&r);
-  s->center_of_mass = get_vector(&r);
-  s->velocity = get_vector(&r);
-  s->heading = get_vector(&r);
-  std::memcpy(s->dna.gene, r.at, NUM_GENES);
-  r.at += NUM_GENES;
-  s->whip.exists = get_u8(&r);
-  skip_hole(&r, 3);
-  s->whip.length = get_f32(&r);
-  s->whip.color = get_i32(&r);
-  s->whip.p1 = get_vector(&r);
-  s->whip.p2 = get_vector(&r);
-  s->whip.v1 = get_vector(&r);
-  s->whip.v2 = get_vector(&r);
-  for (int p = 0; p <= MAX_SWIMMER_PARTS; ++p) get_part(&r, &s->part[p]);
-  brain_type& b = s->brain;
-  b.state = static_cast<swimmer_brain_state>(get_i8(&r));
-  skip_hole(&r, 3);
-  b.ideal_mate_color = get_i32(&r);
-  b.ideal_food_color = get_i32(&r);
-  b.ideal_num_sexy_parts_in_mate = get_i32(&r);
-  b.feared_color = get_i32(&r);
-  b.ideal_prey_color = get_i32(&r);
-  b.attraction_criteria = get_i32(&r);
-  b.chosen_mate = get_i32(&r);
-  b.chosen_prey = get_i32(&r);
-  b.feared_swimbot = get_i32(&r);
-  b.chosen_food_bit = get_i32(&r);
-  b.mate_search_index = get_i32(&r);
-  b.sizing_up = get_i32(&r);
-  b.num_visible_neighbors = get_i32(&r);
-  for (int n = 0; n < MAX_VISIBLE_NEIGHBORS; ++n) b.visible_neighbor[n] = get_i32(&r);
-  b.focus_direction = get_vector(&r);
-  s->diet = static_cast<Diet>(get_i8(&r));
-  skip_hole(&r, 3);
-  K_ASSERT(r.at == bytes + SWIMMER_RECORD_BYTES);
+  decode_record(bytes, s, SWIMMER_RECORD_BYTES, [](byte_reader* r, swimmer_type& v) { walk_swimmer(r, v); });
 }
 
 void encode_food_bit_record(const food_bit_type& bit, uint8_t* bytes) {
-  byte_writer w{bytes};
-  put_i32(&w, bit.color);
-  put_vector(&w, bit.position);
-  put_hole(&w, 8);  // the velocity is always zero and is not stored
-  K_ASSERT(w.at == bytes + FOOD_BIT_RECORD_BYTES);
+  encode_record(bit, bytes, FOOD_BIT_RECORD_BYTES, [](byte_writer* w, const food_bit_type& r) { walk_food_bit(w, r); });
 }
 
 void decode_food_bit_record(const uint8_t* bytes, food_bit_type* bit) {
-  byte_reader r{bytes};
-  bit->color = get_i32(&r);
-  bit->position = get_vector(&r);
+  decode_record(bytes, bit, FOOD_BIT_RECORD_BYTES, [](byte_reader* r, food_bit_type& v) { walk_food_bit(r, v); });
   bit->velocity = {0.0f, 0.0f};
-  skip_hole(&r, 8);
-  K_ASSERT(r.at == bytes + FOOD_BIT_RECORD_BYTES);
 }
 
 void encode_pond_record(const pond_type& pond, uint8_t* bytes) {
-  byte_writer w{bytes};
-  put_f32(&w, pond.size);
-  put_f32(&w, pond.energy_level);
-  put_bool(&w, pond.cursor_dab.in);
-  put_hole(&w, 3);
-  put_vector(&w, pond.cursor_dab.position);
-  put_u16(&w, pond.cursor_dab.clock);
-  put_hole(&w, 2);
-  put_f32(&w, pond.edge.width);
-  put_f32(&w, pond.edge.height);
-  put_f32(&w, pond.edge.left);
-  put_f32(&w, pond.edge.bottom);
-  put_f32(&w, pond.edge.right);
-  put_f32(&w, pond.edge.top);
-  put_wall(&w, pond.obstacle_1);
-  put_wall(&w, pond.obstacle_2);
-  K_ASSERT(w.at == bytes + POND_RECORD_BYTES);
+  encode_record(pond, bytes, POND_RECORD_BYTES, [](byte_writer* w, const pond_type& r) { walk_pond(w, r); });
 }
 
 void decode_pond_record(const uint8_t* bytes, pond_type* pond) {
-  byte_reader r{bytes};
-  pond->size = get_f32(&r);
-  pond->energy_level = get_f32(&r);
-  pond->cursor_dab.in = get_bool(&r);
-  skip_hole(&r, 3);
-  pond->cursor_dab.position = get_vector(&r);
-  pond->cursor_dab.clock = get_u16(&r);
-  skip_hole(&r, 2);
-  pond->edge.width = get_f32(&r);
-  pond->edge.height = get_f32(&r);
-  pond->edge.left = get_f32(&r);
-  pond->edge.bottom = get_f32(&r);
-  pond->edge.right = get_f32(&r);
-  pond->edge.top = get_f32(&r);
-  get_wall(&r, &pond->obstacle_1);
-  get_wall(&r, &pond->obstacle_2);
-  K_ASSERT(r.at == bytes + POND_RECORD_BYTES);
+  decode_record(bytes, pond, POND_RECORD_BYTES, [](byte_reader* r, pond_type& v) { walk_pond(r, v); });
 }
 
 void encode_statistics_record(const statistics_type& st, uint8_t* bytes) {
-  byte_writer w{bytes};
-  put_hole(&w, 4);  // graphics: a display flag, not pool state
-  put_i32(&w, st.mate_preference_status);
-  put_hole(&w, 24);  // frame
-  put_u32(&w, st.time);
-  put_i32(&w, st.counter);
-  put_int_series(&w, st.food_count);
-  put_int_series(&w, st.swimmer_count);
-  put_float_series(&w, st.energy_efficiency);
-  put_float_series(&w, st.food_energy);
-  put_float_series(&w, st.birth_rate);
-  put_float_series(&w, st.swimmer_energy);
-  put_float_series(&w, st.pond_energy);
-  put_float_series(&w, st.total_energy);
-  put_hole(&w, 4);  // margin
-  K_ASSERT(w.at == bytes + STATISTICS_RECORD_BYTES);
+  encode_record(st, bytes, STATISTICS_RECORD_BYTES,
+                [](byte_writer* w, const statistics_type& r) { walk_statistics(w, r); });
 }
 
 void decode_statistics_record(const uint8_t* bytes, statistics_type* st) {
-  byte_reader r{bytes};
-  skip_hole(&r, 4);
+  decode_record(bytes, st, STATISTICS_RECORD_BYTES, [](byte_reader* r, statistics_type& v) { walk_statistics(r, v); });
   st->graphics = 0;
-  st->mate_preference_status = get_i32(&r);
-  skip_hole(&r, 24);
   st->frame = {};
-  st->time = get_u32(&r);
-  st->counter = get_i32(&r);
-  get_int_series(&r, st->food_count);
-  get_int_series(&r, st->swimmer_count);
-  get_float_series(&r, st->energy_efficiency);
-  get_float_series(&r, st->food_energy);
-  get_float_series(&r, st->birth_rate);
-  get_float_series(&r, st->swimmer_energy);
-  get_float_series(&r, st->pond_energy);
-  get_float_series(&r, st->total_energy);
-  skip_hole(&r, 4);
   st->margin = 0.0f;
-  K_ASSERT(r.at == bytes + STATISTICS_RECORD_BYTES);
 }
 
 void encode_microscope_record(const microscope_type& m, uint8_t* bytes) {
-  byte_writer w{bytes};
-  put_i32(&w, m.timer);
-  put_f32(&w, m.size);
-  put_f32(&w, m.aspect_ratio);
-  put_f32(&w, m.zoom_velocity);
-  put_vector(&w, m.center);
-  put_vector(&w, m.autotracking_focus);
-  put_vector(&w, m.velocity);
-  put_f32(&w, m.left);
-  put_f32(&w, m.bottom);
-  put_f32(&w, m.right);
-  put_f32(&w, m.top);
-  put_i8(&w, m.autotracking_style);
-  put_hole(&w, 3);
-  K_ASSERT(w.at == bytes + MICROSCOPE_RECORD_BYTES);
+  encode_record(m, bytes, MICROSCOPE_RECORD_BYTES,
+                [](byte_writer* w, const microscope_type& r) { walk_microscope(w, r); });
 }
 
 void decode_microscope_record(const uint8_t* bytes, microscope_type* m) {
-  byte_reader r{bytes};
-  m->timer = get_i32(&r);
-  m->size = get_f32(&r);
-  m->aspect_ratio = get_f32(&r);
-  m->zoom_velocity = get_f32(&r);
-  m->center = get_vector(&r);
-  m->autotracking_focus = get_vector(&r);
-  m->velocity = get_vector(&r);
-  m->left = get_f32(&r);
-  m->bottom = get_f32(&r);
-  m->right = get_f32(&r);
-  m->top = get_f32(&r);
-  m->autotracking_style = static_cast<MicroscopeAutotrackingStyle>(get_i8(&r));
-  skip_hole(&r, 3);
-  K_ASSERT(r.at == bytes + MICROSCOPE_RECORD_BYTES);
+  decode_record(bytes, m, MICROSCOPE_RECORD_BYTES, [](byte_reader* r, microscope_type& v) { walk_microscope(r, v); });
 }
 
 // ---- the whole pool file ------------------------------------------------------------

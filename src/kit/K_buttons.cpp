@@ -44,6 +44,12 @@ void recompute_edges(K_button_type* b) {
   b->top = b->bottom + b->height;
 }
 
+void place_button(K_button_type* b, float left, float bottom) {
+  b->left = left;
+  b->bottom = bottom;
+  recompute_edges(b);
+}
+
 void show_framed_button(const K_button_type& b) {
   const float h = b.height;
   int fill = b.color_index;
@@ -199,34 +205,22 @@ void K_set_button_width_and_height(uint16_t button_index, float width, float hei
 }
 
 void K_set_button_left_bottom(uint16_t button_index, float left, float bottom) {
-  K_button_type& b = checked_button(button_index);
-  b.left = left;
-  b.bottom = bottom;
-  recompute_edges(&b);
+  place_button(&checked_button(button_index), left, bottom);
 }
 
 void K_put_this_button_to_the_right_of_that_button(uint16_t this_button, uint16_t that_button, float spacing) {
-  K_button_type& b = table_button(this_button);
   const K_button_type& that = table_button(that_button);
-  b.left = that.right + spacing;
-  b.bottom = that.bottom;
-  recompute_edges(&b);
+  place_button(&table_button(this_button), that.right + spacing, that.bottom);
 }
 
 void K_put_this_button_to_the_left_of_that_button(uint16_t this_button, uint16_t that_button, float spacing) {
-  K_button_type& b = table_button(this_button);
   const K_button_type& that = table_button(that_button);
-  b.left = that.left - that.width - spacing;  // measured with that button's width
-  b.bottom = that.bottom;
-  recompute_edges(&b);
+  place_button(&table_button(this_button), that.left - that.width - spacing, that.bottom);  // by that one's width
 }
 
 void K_put_this_button_below_that_button(uint16_t this_button, uint16_t that_button, float spacing) {
-  K_button_type& b = table_button(this_button);
   const K_button_type& that = table_button(that_button);
-  b.bottom = that.bottom - that.height - spacing;  // measured with that button's height
-  b.left = that.left;
-  recompute_edges(&b);
+  place_button(&table_button(this_button), that.left, that.bottom - that.height - spacing);  // by that one's height
 }
 
 void K_set_button_color(uint16_t b, int color_index) { table_button(b).color_index = color_index; }

@@ -5,12 +5,17 @@
 
 namespace {
 
-double fast_sine[FAST_SINE_STEPS];
+// Filled by K_initialize_math_tools; the same values for the whole run.
+struct sine_table_state {
+  double fast_sine[FAST_SINE_STEPS];
+};
+
+sine_table_state sine_table;
 
 }  // namespace
 
 void K_initialize_math_tools() {
-  for (int i = 0; i < FAST_SINE_STEPS; i++) fast_sine[i] = std::sin(i * 0.01 * 6.2831852);
+  for (int i = 0; i < FAST_SINE_STEPS; i++) sine_table.fast_sine[i] = std::sin(i * 0.01 * 6.2831852);
 }
 
 double K_fast_sine(double n) {
@@ -20,5 +25,5 @@ double K_fast_sine(double n) {
   if (!(std::fabs(step) < 1e15)) step = 0.0;
   long long i = static_cast<long long>(step) % FAST_SINE_STEPS;
   if (i < 0) i += FAST_SINE_STEPS;  // negative angles wrap like positive ones
-  return fast_sine[i];
+  return sine_table.fast_sine[i];
 }

@@ -6,7 +6,12 @@
 
 namespace {
 
-uint32_t random_state = 1;
+// The run's one stream: K_reset_randomizer puts it back to its start.
+struct random_stream_state {
+  uint32_t state;
+};
+
+random_stream_state stream = {1};
 
 constexpr uint32_t MULTIPLIER = 1103515245u;
 constexpr uint32_t INCREMENT = 12345u;
@@ -17,13 +22,13 @@ constexpr double FULL_TURN = 6.2831852;
 }  // namespace
 
 int K_random_integer() {
-  random_state = random_state * MULTIPLIER + INCREMENT;
-  return static_cast<int>((random_state >> 16) & 0x7FFFu);
+  stream.state = stream.state * MULTIPLIER + INCREMENT;
+  return static_cast<int>((stream.state >> 16) & 0x7FFFu);
 }
 
-void K_reset_randomizer() { random_state = 1; }
+void K_reset_randomizer() { stream.state = 1; }
 
-uint32_t K_get_random_state() { return random_state; }
+uint32_t K_get_random_state() { return stream.state; }
 
 void K_initialize_randomizer(uint32_t seed) {
   const uint32_t discards = (seed % 10000u) / 10u;
@@ -44,7 +49,7 @@ void K_discard_random_draws(uint32_t count) {
     c *= a + 1u;
     a *= a;
   }
-  random_state = random_state * total_a + total_c;
+  stream.state = stream.state * total_a + total_c;
 }
 
 float K_random() {

@@ -46,9 +46,15 @@ constexpr double C4 = -2.75573143513906633035e-07;
 constexpr double C5 = 2.08757232129817482790e-09;
 constexpr double C6 = -1.13596475577881948265e-11;
 
-long long fallbacks = 0;
-bool path_chosen = false;
-FloatTrigPath path = FloatTrigPathPortable;
+// For the whole run: the path chosen once (or set), and the count of values handed to the
+// library one by one.
+struct trig_path_state {
+  long long fallbacks;
+  bool path_chosen;
+  FloatTrigPath path;
+};
+
+trig_path_state trig = {0, false, FloatTrigPathPortable};
 
 struct lanes_type {
   v4d sine;
@@ -136,7 +142,7 @@ float library_scaled_sine(float radians, float amplitude) {
         sines[i + lane] = sine[lane];
         cosines[i + lane] = cosine[lane];
       } else {
-        fallbacks++;
+        trig.fallbacks++;
         library_sines_cosines(degrees[i + lane], &sines[i + lane], &cosines[i + lane]);
       }
     }
@@ -159,7 +165,7 @@ float library_scaled_sine(float radians, float amplitude) {
       if (keep[lane] != 0) {
         results[i + lane] = scaled[lane];
       } else {
-        fallbacks++;
+        trig.fallbacks++;
         results[i + lane] = library_scaled_sine(radians[i + lane], amplitudes[i + lane]);
       }
     }
@@ -192,11 +198,11 @@ WIDE_PATH void scaled_wide(const float* radians, const float* amplitudes, int co
 #endif
 
 FloatTrigPath path_in_use() {
-  if (!path_chosen) {
-    path = float_trig_wide_path_available() ? FloatTrigPathWide : FloatTrigPathPortable;
-    path_chosen = true;
+  if (!trig.path_chosen) {
+    trig.path = float_trig_wide_path_available() ? FloatTrigPathWide : FloatTrigPathPortable;
+    trig.path_chosen = true;
   }
-  return path;
+  return trig.path;
 }
 
 }  // namespace
@@ -212,11 +218,11 @@ bool float_trig_wide_path_available() {
 FloatTrigPath float_trig_path() { return path_in_use(); }
 
 void set_float_trig_path(FloatTrigPath chosen) {
-  path = chosen == FloatTrigPathWide && !float_trig_wide_path_available() ? FloatTrigPathPortable : chosen;
-  path_chosen = true;
+  trig.path = chosen == FloatTrigPathWide && !float_trig_wide_path_available() ? FloatTrigPathPortable : chosen;
+  trig.path_chosen = true;
 }
 
-long long float_trig_library_fallbacks() { return fallbacks; }
+long long float_trig_library_fallbacks() { return trig.fallbacks; }
 
 void float_sines_cosines_of_degrees(const float* degrees, int count, float* sines, float* cosines) {
   switch (path_in_use()) {

@@ -38,6 +38,15 @@ microscope_type microscope = {0, INITIAL_MICROSCOPE_SIZE, 1.0f, 0.0f, {0.0f, 0.0
                               {0.0f, 0.0f}, -4000.0f, -4000.0f, 4000.0f, 4000.0f,
                               MicroscopeAutotrackingStyleNull};
 
+// The rectangle the last projection produced: what the window shows until the next one.
+struct projection_state {
+  bool projected = false;  // false from initialize_microscope until the view is next recomputed
+  float left = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+  float top = 0.0f;
+};
+
 // What lives from one initialize_microscope to the next, reset whole by it.
 struct session_state {
   unsigned int most_fit_clock = 0;
@@ -47,24 +56,13 @@ struct session_state {
   int old_x = 0;
   int old_y = 0;
   int frames_since_push = 2;
+  projection_state projection;
 };
 session_state session;
 
 // Asks the layer that keeps the selection which swimbot the Selected style
 // follows; installed from above and kept across restarts.
 followed_swimmer_query_type followed_swimmer_query = nullptr;
-
-// The rectangle the last projection produced: what the window shows until the
-// next one. Reset whole by initialize_microscope, after which nothing is
-// projected until the view is next recomputed.
-struct projection_state {
-  bool projected = false;
-  float left = 0.0f;
-  float right = 0.0f;
-  float bottom = 0.0f;
-  float top = 0.0f;
-};
-projection_state projection;
 
 // The window's shape, reset whole by adjust_microscope_to_resize and kept across
 // new pools and loaded files until the next resize.
@@ -109,20 +107,21 @@ void constrain_to_pond_boundaries() {
 void project_microscope_view() {
   const float half = microscope.size * 0.5f;
   if (session.global_view != 0) {
-    projection = {true, POND_LEFT, POND_RIGHT, POND_BOTTOM, POND_TOP};
+    session.projection = {true, POND_LEFT, POND_RIGHT, POND_BOTTOM, POND_TOP};
   } else if (microscope.aspect_ratio > 1.0f) {
     const float cut = shape.one_minus_aspect_recip;
-    projection = {true, microscope.left, microscope.right - microscope.size * cut, microscope.bottom + half * cut,
-                  microscope.top - half * cut};
+    session.projection = {true, microscope.left, microscope.right - microscope.size * cut,
+                          microscope.bottom + half * cut, microscope.top - half * cut};
   } else {
     const float shift = half * shape.one_minus_aspect;
-    projection = {true, microscope.left + shift, microscope.right + shift, microscope.bottom, microscope.top};
+    session.projection = {true, microscope.left + shift, microscope.right + shift, microscope.bottom, microscope.top};
   }
 }
 
 bool microscope_camera(int window_width, int window_height, K_camera_type* camera) {
-  if (!projection.projected) return false;
-  *camera = {window_width, window_height, projection.left, projection.right, projection.bottom, projection.top};
+  const projection_state& p = session.projection;
+  if (!p.projected) return false;
+  *camera = {window_width, window_height, p.left, p.right, p.bottom, p.top};
   return true;
 }
 
@@ -260,7 +259,6 @@ void initialize_microscope() {
   microscope.velocity = {0.0f, 0.0f};
   microscope.zoom_velocity = 0.0f;
   session = {};
-  projection = {};
   set_microscope_size(INITIAL_MICROSCOPE_SIZE);
 }
 
@@ -340,7 +338,7 @@ void aim_microscope_at_best_mate_pursuer(double s) {
   if (best != -1) microscope.center = position_of_swimmer(best);
   microscope.size = clamp_size(s);
   microscope.timer = 0;
-  release_grabbed_swimmer(0, 0);
+  release_grabbed_swimmer();
 }
 
 int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style) {

@@ -15,12 +15,18 @@ namespace {
 
 constexpr int LAST_SAMPLE = MAX_STATISTICS_SAMPLES - 1;
 
+// The pool's statistics, as a pool file holds them: a new pool (initialize_statistics) restarts
+// the counter and the clock; a pool file replaces the record.
 statistics_type statistics = {};
 
-// Installed by the interface; kept across starts.
-statistics_graph_panel_query_type graph_panel_query = nullptr;
+// What lives for the whole run: the query the interface installs, kept across starts.
+struct statistics_run_state {
+  statistics_graph_panel_query_type graph_panel_query;
+};
 
-int interface_shows_graph_panel() { return graph_panel_query != nullptr ? graph_panel_query() : 0; }
+statistics_run_state run = {nullptr};
+
+int interface_shows_graph_panel() { return run.graph_panel_query != nullptr ? run.graph_panel_query() : 0; }
 
 template <typename T>
 void scroll_series(T (&series)[MAX_STATISTICS_SAMPLES]) {
@@ -59,7 +65,7 @@ void copy_saved_fields(statistics_type* to, const statistics_type& from) {
 
 }  // namespace
 
-void set_statistics_graph_panel_query(statistics_graph_panel_query_type query) { graph_panel_query = query; }
+void set_statistics_graph_panel_query(statistics_graph_panel_query_type query) { run.graph_panel_query = query; }
 
 void initialize_statistics(uint32_t Time) {
   statistics.graphics = 0;

@@ -28,6 +28,7 @@ constexpr double WALL_HANDLE_RADIUS = 30.0;  // half the wall's thickness
 constexpr float SPARKLE_SIZE_RATE = 0.03f;   // of the view width
 constexpr float RING_SIZE_RATE = 0.03f;      // of the view width, the ring's full radius
 
+// The water's sparkles, from one new pool to the next: every field set by initialize_display_pond.
 struct display_pond_type {
   sparkle_type sparkle[MAX_SPARKLES];
   double sine_table[MAX_SPARKLES];

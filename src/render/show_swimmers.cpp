@@ -34,12 +34,12 @@ struct part_vertex_template_type {
   double x, y, z;
 };
 
+// The part template and the newborn periods: set at start-up, reset whole by
+// initialize_display_swimmer_graphics. Drawing keeps no other state.
 struct display_swimmer_state_type {
   part_vertex_template_type partVertexTemplate[PART_VERTICES];
-  vector_2D_type array[PART_VERTICES];
   unsigned int white_duration;          // newborn parts filled white below this age
   unsigned int white_outline_duration;  // and outlined white below this one
-  float linewidth_scale;
 };
 
 display_swimmer_state_type state = {};
@@ -60,21 +60,22 @@ void display_part(const part_type& part, const part_type& root, unsigned int age
   const vector_2D_type unit = {axis.x / part.length, axis.y / part.length};
   const vector_2D_type side = {unit.y, -unit.x};
   const float t = part.thickness;
+  vector_2D_type outline[PART_VERTICES];
   for (int k = 0; k < PART_VERTICES; k++) {
     const part_vertex_template_type& v = state.partVertexTemplate[k];
     const float across = static_cast<float>(v.x) * t;
     const float along = static_cast<float>(v.y);
     const float beyond = static_cast<float>(v.z) * t;
-    state.array[k].x = root.end.x + axis.x * along + side.x * across + unit.x * beyond;
-    state.array[k].y = root.end.y + axis.y * along + side.y * across + unit.y * beyond;
+    outline[k].x = root.end.x + axis.x * along + side.x * across + unit.x * beyond;
+    outline[k].y = root.end.y + axis.y * along + side.y * across + unit.y * beyond;
   }
   color(age < state.white_duration ? PALETTE_WHITE : part_color(part, energy));
-  polygon(state.array, PART_VERTICES);
+  polygon(outline, PART_VERTICES);
   if (part.thickness > 1.0f) {
     color(age < state.white_outline_duration ? PALETTE_WHITE : PALETTE_BLACK);
-    move2(state.array[0].x, state.array[0].y);
-    for (int k = 1; k < PART_VERTICES; k++) draw2(state.array[k].x, state.array[k].y);
-    draw2(state.array[0].x, state.array[0].y);
+    move2(outline[0].x, outline[0].y);
+    for (int k = 1; k < PART_VERTICES; k++) draw2(outline[k].x, outline[k].y);
+    draw2(outline[0].x, outline[0].y);
   }
 }
 
@@ -131,11 +132,13 @@ void display_very_close_view_swimmer(const swimmer_type& s) {
   }
 }
 
-void draw_parts_as_lines(const swimmer_type& s, bool widths_by_thickness) {
+// widths_by_thickness: each line part.thickness * width_per_thickness pixels
+// wide; otherwise in the line width in force.
+void draw_parts_as_lines(const swimmer_type& s, bool widths_by_thickness, float width_per_thickness) {
   for (int p = 1; p <= s.num_parts; p++) {
     const part_type& part = s.part[p];
     const part_type& root = s.part[part.root];
-    if (widths_by_thickness) linewidth(part.thickness * state.linewidth_scale);
+    if (widths_by_thickness) linewidth(part.thickness * width_per_thickness);
     color(part_color(part, s.energy));
     move2(root.end.x, root.end.y);
     draw2(part.end.x, part.end.y);
@@ -145,8 +148,8 @@ void draw_parts_as_lines(const swimmer_type& s, bool widths_by_thickness) {
 // Whips are carried in the record but drawn at no level of detail.
 void display_whip(const swimmer_type&) {}
 
-void display_close_view_swimmer(const swimmer_type& s) {
-  draw_parts_as_lines(s, true);
+void display_close_view_swimmer(const swimmer_type& s, float width_per_thickness) {
+  draw_parts_as_lines(s, true, width_per_thickness);
   linewidth(1.0f);
   if (s.age > PROBOSCIS_AGE) {
     display_proboscis(s);
@@ -154,7 +157,7 @@ void display_close_view_swimmer(const swimmer_type& s) {
   }
 }
 
-void display_far_view_swimmer(const swimmer_type& s) { draw_parts_as_lines(s, false); }
+void display_far_view_swimmer(const swimmer_type& s) { draw_parts_as_lines(s, false, 0.0f); }
 
 frame_view_type current_frame_view() {
   frame_view_type frame;
@@ -176,8 +179,7 @@ void display_swimmer_in_frame(const swimmer_type& s, const frame_view_type& fram
       display_very_close_view_swimmer(s);
       break;
     case SwimmerDetailClose:
-      state.linewidth_scale = static_cast<float>(frame.zoom * CLOSE_VIEW_LINE_WIDTH_RATE);
-      display_close_view_swimmer(s);
+      display_close_view_swimmer(s, static_cast<float>(frame.zoom * CLOSE_VIEW_LINE_WIDTH_RATE));
       break;
     case SwimmerDetailFar:
       display_far_view_swimmer(s);
@@ -193,9 +195,9 @@ void circle_swimmer(int s) {
 }  // namespace
 
 void initialize_display_swimmer_graphics() {
+  state = {};
   state.white_duration = 500;
   state.white_outline_duration = 300;
-  state.linewidth_scale = 1.0f;
   const part_vertex_template_type octagon[PART_VERTICES] = {
       {1.0, 0.0, 0.0},  {0.4, 0.0, -1.0}, {-0.4, 0.0, -1.0}, {-1.0, 0.0, 0.0},
       {-1.0, 1.0, 0.0}, {-0.4, 1.0, 1.0}, {0.4, 1.0, 1.0},   {1.0, 1.0, 0.0}};

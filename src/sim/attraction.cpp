@@ -19,7 +19,12 @@ constexpr double NUM_PART_PAIRS = 240.0;  // ordered pairs of 16 parts
 constexpr double MOTION_FACTOR = 0.4;
 constexpr double COUNT_SPREAD = 15.0;
 
-Attraction_criterion attraction = NORMAL_ATTRACTION;
+// What a new pool resets (initialize_all_swimmers sets it back to normal) and a pool file sets.
+struct pool_attraction_state {
+  Attraction_criterion criterion;
+};
+
+pool_attraction_state pool_attraction = {NORMAL_ATTRACTION};
 
 int checked_num_parts(const swimmer_type& s) {
   K_ASSERT(s.num_parts >= 0 && s.num_parts <= MAX_SWIMMER_PARTS);
@@ -177,14 +182,14 @@ double use_normal_attraction_criterion(const swimmer_type& s, const swimmer_type
 
 }  // namespace
 
-Attraction_criterion get_attraction() { return attraction; }
+Attraction_criterion get_attraction() { return pool_attraction.criterion; }
 
-void set_attraction(Attraction_criterion new_attraction) { attraction = new_attraction; }
+void set_attraction(Attraction_criterion new_attraction) { pool_attraction.criterion = new_attraction; }
 
 double measure_attractiveness(swimmer_type* s, const swimmer_type& visible_neighbor) {
   const swimmer_type& candidate = visible_neighbor;
   double amount = 0.0;
-  switch (attraction) {
+  switch (pool_attraction.criterion) {
     case NORMAL_ATTRACTION:
       return use_normal_attraction_criterion(*s, candidate);
     case SIMILAR_COLOR_ATTRACTION:

@@ -12,10 +12,8 @@
 
 namespace {
 
-// The design of the last froggy; entries from NUM_SHAPING_GENES on stay 0.
-float gg[NUM_GENES];
-
-void map_normalized_genes_back(int g, dna_type* dna) {
+// A design's normalised values become genes; entries from NUM_SHAPING_GENES on are 0.
+void map_normalized_genes_back(const float* gg, int g, dna_type* dna) {
   K_ASSERT(g == 88 - 1);
   for (int i = 0; i < NUM_GENES; i++) {
     const int value = static_cast<int>(gg[i] * 255.0f);
@@ -27,6 +25,7 @@ void map_normalized_genes_back(int g, dna_type* dna) {
 }  // namespace
 
 void get_froggy_genes(dna_type* dna) {
+  float gg[NUM_GENES] = {};
   int g = 0;
   gg[g++] = 0.6f;  // ideal mate colour 3
   gg[g++] = 0.6f;  // ideal food colour 3
@@ -50,7 +49,7 @@ void get_froggy_genes(dna_type* dna) {
     gg[g++] = 0.9f;  // the first child swings in mirror
   }
   K_ASSERT(g == NUM_SHAPING_GENES);
-  map_normalized_genes_back(g - 1, dna);
+  map_normalized_genes_back(gg, g - 1, dna);
 }
 
 void get_neighborhood_genes(dna_type* dna, float x, float y, const float* x_offset, const float* y_offset,

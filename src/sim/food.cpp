@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "kit/K_assert.h"
-#include "kit/K_graphics_library.h"
 #include "kit/K_randomizer.h"
 #include "sim/pond.h"
 
@@ -118,12 +117,6 @@ void push_food_out_of_obstacle(const pond_obstacle_type& o) {
 
 bool inside_table(int f) { return f >= 0 && f < MAX_FOOD_BITS; }
 
-vector_2D_type food_space_point_of_pixel(int x, int y) {
-  vector_2D_type p;
-  map_screen_coordinate_to_world_coordinate(x, y, &p.x, &p.y);
-  return p;
-}
-
 }  // namespace
 
 void initialize_food_pond_world() {}
@@ -225,11 +218,6 @@ bool release_grabbed_food() {
 
 int grabbed_food_bit() { return food.grabbed_food_bit; }
 
-bool grab_food(int mouse_x, int mouse_y) { return grab_food_at(food_space_point_of_pixel(mouse_x, mouse_y)); }
-
-int move_grabbed_food(int mouse_x, int mouse_y) {
-  return move_grabbed_food_to(food_space_point_of_pixel(mouse_x, mouse_y));
-}
 
 void move_all_overalapping_food_bits_from_obstacles() {
   pond_obstacle_type wall_1;

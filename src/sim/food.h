@@ -47,14 +47,11 @@ int number_of_food_bits();
 const food_type& food_record();
 bool food_bit_exists(int f);  // 0 <= f < number of bits
 
-// Mouse handling in pool coordinates (the window-pixel entry points convert and call these).
+// Mouse handling, in pool coordinates.
 bool grab_food_at(vector_2D_type pond_point);       // true when a bit lies within 10 units
 int move_grabbed_food_to(vector_2D_type pond_point);  // 1 when a held bit was moved, else 0
 bool release_grabbed_food();                          // true when a bit was held
 int grabbed_food_bit();                               // -1 when none
-// Window-pixel entry points: convert through the drawing library's current world view.
-bool grab_food(int mouse_x, int mouse_y);
-int move_grabbed_food(int mouse_x, int mouse_y);
 // Pushes every bit lying inside a Great Wall out across it.
 void move_all_overalapping_food_bits_from_obstacles();
 

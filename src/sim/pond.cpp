@@ -5,14 +5,17 @@
 // grabbed, and a grabbed wall's grab_part stays frozen until release.
 #include "sim/pond.h"
 
-#include "kit/K_graphics_library.h"
 
 namespace {
 
-// Reset by initialize_pond, replaced whole by set_pond_data.
-pond_type pond;
-// Last mouse point in pool coordinates, for hover detection only.
-vector_2D_type mouse_position;
+// What a new pool resets, whole, in initialize_pond: the pool record (which set_pond_data
+// replaces) and the last mouse point in pool coordinates, for hover detection only.
+struct pool_state {
+  pond_type pond;
+  vector_2D_type mouse_position;
+};
+
+pool_state pool;
 
 constexpr double HALF_THICKNESS = POND_OBSTACLE_HALF_THICKNESS;
 constexpr double THICKNESS = 2.0 * POND_OBSTACLE_HALF_THICKNESS;
@@ -175,66 +178,59 @@ bool obscured_by_one_obstacle(const pond_obstacle_type& o, const vector_2D_type&
   return (dot_1 > 0.0 && dot_2 < 0.0) || (dot_1 < 0.0 && dot_2 > 0.0);
 }
 
-vector_2D_type pond_point_of_pixel(int x, int y) {
-  vector_2D_type p;
-  map_screen_coordinate_to_world_coordinate(x, y, &p.x, &p.y);
-  return p;
-}
-
 }  // namespace
 
 void initialize_pond() {
-  pond = {};
-  mouse_position = {0.0f, 0.0f};
+  pool = {};
 
-  pond.energy_level = POND_INITIAL_ENERGY_LEVEL;
-  pond.size = POND_SIZE;
-  pond.edge.left = -pond.size * 0.5f;
-  pond.edge.right = pond.size * 0.5f;
-  pond.edge.bottom = -pond.size * 0.5f;
-  pond.edge.top = pond.size * 0.5f;
+  pool.pond.energy_level = POND_INITIAL_ENERGY_LEVEL;
+  pool.pond.size = POND_SIZE;
+  pool.pond.edge.left = -pool.pond.size * 0.5f;
+  pool.pond.edge.right = pool.pond.size * 0.5f;
+  pool.pond.edge.bottom = -pool.pond.size * 0.5f;
+  pool.pond.edge.top = pool.pond.size * 0.5f;
 
-  pond.cursor_dab.position = {0.0f, 0.0f};
-  pond.cursor_dab.clock = CURSOR_DAB_LIFE;
-  pond.cursor_dab.in = true;
+  pool.pond.cursor_dab.position = {0.0f, 0.0f};
+  pool.pond.cursor_dab.clock = CURSOR_DAB_LIFE;
+  pool.pond.cursor_dab.in = true;
 
-  make_obstacle(&pond.obstacle_1, pond.edge.left + 1600.0, pond.edge.bottom + 1400.0, true, 700.0);
-  make_obstacle(&pond.obstacle_2, pond.edge.left + 1700.0, pond.edge.bottom + 800.0, false, 1000.0);
+  make_obstacle(&pool.pond.obstacle_1, pool.pond.edge.left + 1600.0, pool.pond.edge.bottom + 1400.0, true, 700.0);
+  make_obstacle(&pool.pond.obstacle_2, pool.pond.edge.left + 1700.0, pool.pond.edge.bottom + 800.0, false, 1000.0);
 }
 
 // The clock stops once the ring has faded, so a quiet pool never wraps it
 // round to a ring that nothing started.
 void compute_pond() {
-  if (pond.cursor_dab.clock < CURSOR_DAB_LIFE) pond.cursor_dab.clock += 1;
+  if (pool.pond.cursor_dab.clock < CURSOR_DAB_LIFE) pool.pond.cursor_dab.clock += 1;
 }
 
-float pond_energy_level() { return pond.energy_level; }
+float pond_energy_level() { return pool.pond.energy_level; }
 
-void add_to_pond_energy_level(float amount) { pond.energy_level += amount; }
+void add_to_pond_energy_level(float amount) { pool.pond.energy_level += amount; }
 
-void get_pond_obstacle_1(pond_obstacle_type* wall) { *wall = pond.obstacle_1; }
+void get_pond_obstacle_1(pond_obstacle_type* wall) { *wall = pool.pond.obstacle_1; }
 
-void get_pond_obstacle_2(pond_obstacle_type* wall) { *wall = pond.obstacle_2; }
+void get_pond_obstacle_2(pond_obstacle_type* wall) { *wall = pool.pond.obstacle_2; }
 
 bool obscured_by_pond_obstacle(const vector_2D_type& p1, const vector_2D_type& p2) {
-  const bool blocked_by_1 = obscured_by_one_obstacle(pond.obstacle_1, p1, p2);
-  const bool blocked_by_2 = obscured_by_one_obstacle(pond.obstacle_2, p1, p2);
+  const bool blocked_by_1 = obscured_by_one_obstacle(pool.pond.obstacle_1, p1, p2);
+  const bool blocked_by_2 = obscured_by_one_obstacle(pool.pond.obstacle_2, p1, p2);
   return blocked_by_1 || blocked_by_2;
 }
 
 void set_pond_mouse_position(vector_2D_type pond_point) {
-  mouse_position = pond_point;
-  detect_hover(&pond.obstacle_1, mouse_position);
-  detect_hover(&pond.obstacle_2, mouse_position);
+  pool.mouse_position = pond_point;
+  detect_hover(&pool.pond.obstacle_1, pool.mouse_position);
+  detect_hover(&pool.pond.obstacle_2, pool.mouse_position);
 }
 
 bool grab_pond_obstacle_at(vector_2D_type pond_point) {
-  if (pond.obstacle_1.grab_part != ObstacleGrabPartNull) {
-    take_obstacle(&pond.obstacle_1, pond_point);
+  if (pool.pond.obstacle_1.grab_part != ObstacleGrabPartNull) {
+    take_obstacle(&pool.pond.obstacle_1, pond_point);
     return true;
   }
-  if (pond.obstacle_2.grab_part != ObstacleGrabPartNull) {
-    take_obstacle(&pond.obstacle_2, pond_point);
+  if (pool.pond.obstacle_2.grab_part != ObstacleGrabPartNull) {
+    take_obstacle(&pool.pond.obstacle_2, pond_point);
     return true;
   }
   return false;
@@ -242,49 +238,35 @@ bool grab_pond_obstacle_at(vector_2D_type pond_point) {
 
 void move_grabbed_pond_obstacle_to(vector_2D_type pond_point) {
   pond_obstacle_type* o = nullptr;
-  if (pond.obstacle_1.mouse_state == ObstacleMouseStateGrabbing) {
-    o = &pond.obstacle_1;
-  } else if (pond.obstacle_2.mouse_state == ObstacleMouseStateGrabbing) {
-    o = &pond.obstacle_2;
+  if (pool.pond.obstacle_1.mouse_state == ObstacleMouseStateGrabbing) {
+    o = &pool.pond.obstacle_1;
+  } else if (pool.pond.obstacle_2.mouse_state == ObstacleMouseStateGrabbing) {
+    o = &pool.pond.obstacle_2;
   } else {
     return;
   }
   if (o->vertical) {
-    drag_vertical_obstacle(o, pond_point, pond.edge);
+    drag_vertical_obstacle(o, pond_point, pool.pond.edge);
   } else {
-    drag_horizontal_obstacle(o, pond_point, pond.edge);
+    drag_horizontal_obstacle(o, pond_point, pool.pond.edge);
   }
 }
 
 void release_grabbed_pond_obstacle() {
-  pond.obstacle_1.mouse_state = ObstacleMouseStateNull;
-  pond.obstacle_1.grab_part = ObstacleGrabPartNull;
-  pond.obstacle_2.mouse_state = ObstacleMouseStateNull;
-  pond.obstacle_2.grab_part = ObstacleGrabPartNull;
+  pool.pond.obstacle_1.mouse_state = ObstacleMouseStateNull;
+  pool.pond.obstacle_1.grab_part = ObstacleGrabPartNull;
+  pool.pond.obstacle_2.mouse_state = ObstacleMouseStateNull;
+  pool.pond.obstacle_2.grab_part = ObstacleGrabPartNull;
 }
 
-vector_2D_type pond_mouse_position() { return mouse_position; }
-
-void set_mouse_position_in_pond(int x, int y) { set_pond_mouse_position(pond_point_of_pixel(x, y)); }
-
-bool grab_pond_obstacle(int mouse_x, int mouse_y) {
-  return grab_pond_obstacle_at(pond_point_of_pixel(mouse_x, mouse_y));
-}
-
-void move_grabbed_pond_obstacle(int mouse_x, int mouse_y) {
-  move_grabbed_pond_obstacle_to(pond_point_of_pixel(mouse_x, mouse_y));
-}
-
-void touch_pond_water_from_screen(int mouse_x, int mouse_y, bool in_or_out) {
-  make_pond_ripple(pond_point_of_pixel(mouse_x, mouse_y), in_or_out);
-}
+vector_2D_type pond_mouse_position() { return pool.mouse_position; }
 
 void make_pond_ripple(vector_2D_type p, bool in_or_out) {
-  pond.cursor_dab.position = p;
-  pond.cursor_dab.in = in_or_out;
-  pond.cursor_dab.clock = 0;
+  pool.pond.cursor_dab.position = p;
+  pool.pond.cursor_dab.in = in_or_out;
+  pool.pond.cursor_dab.clock = 0;
 }
 
-void get_pond_data_for_saving_file(pond_type* pond_data) { *pond_data = pond; }
+void get_pond_data_for_saving_file(pond_type* pond_data) { *pond_data = pool.pond; }
 
-void set_pond_data(const pond_type& pond_data) { pond = pond_data; }
+void set_pond_data(const pond_type& pond_data) { pool.pond = pond_data; }

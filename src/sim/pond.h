@@ -79,19 +79,12 @@ void get_pond_obstacle_2(pond_obstacle_type* wall);
 // True when either wall blocks the straight line of sight from p1 to p2.
 bool obscured_by_pond_obstacle(const vector_2D_type& p1, const vector_2D_type& p2);
 
-// Mouse handling in pool coordinates (the window-pixel entry points convert and call these).
+// Mouse handling, in pool coordinates.
 void set_pond_mouse_position(vector_2D_type pond_point);   // stores it and runs hover detection
 bool grab_pond_obstacle_at(vector_2D_type pond_point);      // true when a hovered wall was taken
 void move_grabbed_pond_obstacle_to(vector_2D_type pond_point);  // nothing when no wall is held
 void release_grabbed_pond_obstacle();                       // both walls: no drag, no hover
 vector_2D_type pond_mouse_position();                       // last point given to hover detection
-
-// Window-pixel entry points of the mouse: convert through the drawing
-// library's current world view, then act in pool coordinates.
-void set_mouse_position_in_pond(int x, int y);
-bool grab_pond_obstacle(int mouse_x, int mouse_y);
-void move_grabbed_pond_obstacle(int mouse_x, int mouse_y);
-void touch_pond_water_from_screen(int mouse_x, int mouse_y, bool in_or_out);  // a ripple at that point
 
 // Starts the ring at p (pool coordinates); in_or_out true makes it contract.
 void make_pond_ripple(vector_2D_type p, bool in_or_out);

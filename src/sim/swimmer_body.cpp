@@ -70,6 +70,56 @@ void normalized_push(vector_2D_type* focus, float dx, float dy) {
   normalize_in_place(focus);
 }
 
+// The focus turned away from what the body hit, along one axis: toward higher values
+// when `away` is positive.
+void push_focus_along(swimmer_type* sw, float vector_2D_type::*axis, float away) {
+  vector_2D_type push{0.0f, 0.0f};
+  push.*axis = away;
+  normalized_push(&sw->brain.focus_direction, push.x, push.y);
+}
+
+// Pushes every part that crossed one edge of the pool (the high or the low one, on one
+// axis) back inside by its own reach, and turns the swimbot back from that edge.
+void push_inside_edge(swimmer_type* sw, float vector_2D_type::*axis, bool high) {
+  const float side = high ? 1.0f : -1.0f;
+  for (int p = 1; p <= sw->num_parts; p++) {
+    const float limit = side * POND_EDGE - side * (sw->part[p].length + sw->part[p].thickness);
+    const float end = sw->part[p].end.*axis;
+    if (high ? end > limit : end < limit) {
+      sw->position.*axis += limit - end;
+      push_focus_along(sw, axis, -side * FOCUS_PUSH);
+      compute_anatomy(sw);
+      float& speed = sw->velocity.*axis;
+      if (high ? speed > 0.0f : speed < 0.0f) speed = -speed;
+    }
+  }
+}
+
+// Pushes every part within its reach of a Great Wall off the wall along one axis: past the
+// wall's high side when the swimbot lies beyond the wall's centre line, past its low side
+// otherwise, and turns the swimbot away.
+void push_off_wall(swimmer_type* sw, float vector_2D_type::*axis, double low, double high, double half_thickness) {
+  for (int p = 1; p <= sw->num_parts; p++) {
+    const float radius = sw->part[p].length + sw->part[p].thickness;
+    const double end = sw->part[p].end.*axis;
+    float& position = sw->position.*axis;
+    float& speed = sw->velocity.*axis;
+    if (position > low + half_thickness) {
+      if (end < high + radius) {
+        position = static_cast<float>(position + ((high + radius) - end));
+        push_focus_along(sw, axis, FOCUS_PUSH);
+        compute_anatomy(sw);
+        if (speed < 0.0f) speed = -speed;
+      }
+    } else if (end > low - radius) {
+      position = static_cast<float>(position - (end - (low - radius)));
+      push_focus_along(sw, axis, -FOCUS_PUSH);
+      compute_anatomy(sw);
+      if (speed > 0.0f) speed = -speed;
+    }
+  }
+}
+
 }  // namespace
 
 void copy_pond_walls_for_swimmers() {
@@ -234,46 +284,14 @@ void compute_fluid_forces(swimmer_type* swimmer) {
 void compute_boundary_collisions(swimmer_type* swimmer) {
   swimmer_type& sw = *swimmer;
   if (sw.position.x < -EDGE_TEST_BAND) {
-    for (int p = 1; p <= sw.num_parts; p++) {
-      const float limit = -POND_EDGE + (sw.part[p].length + sw.part[p].thickness);
-      if (sw.part[p].end.x < limit) {
-        sw.position.x += limit - sw.part[p].end.x;
-        normalized_push(&sw.brain.focus_direction, FOCUS_PUSH, 0.0f);
-        compute_anatomy(&sw);
-        if (sw.velocity.x < 0.0f) sw.velocity.x = -sw.velocity.x;
-      }
-    }
+    push_inside_edge(&sw, &vector_2D_type::x, false);
   } else if (sw.position.x > EDGE_TEST_BAND) {
-    for (int p = 1; p <= sw.num_parts; p++) {
-      const float limit = POND_EDGE - (sw.part[p].length + sw.part[p].thickness);
-      if (sw.part[p].end.x > limit) {
-        sw.position.x -= sw.part[p].end.x - limit;
-        normalized_push(&sw.brain.focus_direction, -FOCUS_PUSH, 0.0f);
-        compute_anatomy(&sw);
-        if (sw.velocity.x > 0.0f) sw.velocity.x = -sw.velocity.x;
-      }
-    }
+    push_inside_edge(&sw, &vector_2D_type::x, true);
   }
   if (sw.position.y < -EDGE_TEST_BAND) {
-    for (int p = 1; p <= sw.num_parts; p++) {
-      const float limit = -POND_EDGE + (sw.part[p].length + sw.part[p].thickness);
-      if (sw.part[p].end.y < limit) {
-        sw.position.y += limit - sw.part[p].end.y;
-        normalized_push(&sw.brain.focus_direction, 0.0f, FOCUS_PUSH);
-        compute_anatomy(&sw);
-        if (sw.velocity.y < 0.0f) sw.velocity.y = -sw.velocity.y;
-      }
-    }
+    push_inside_edge(&sw, &vector_2D_type::y, false);
   } else if (sw.position.y > EDGE_TEST_BAND) {
-    for (int p = 1; p <= sw.num_parts; p++) {
-      const float limit = POND_EDGE - (sw.part[p].length + sw.part[p].thickness);
-      if (sw.part[p].end.y > limit) {
-        sw.position.y -= sw.part[p].end.y - limit;
-        normalized_push(&sw.brain.focus_direction, 0.0f, -FOCUS_PUSH);
-        compute_anatomy(&sw);
-        if (sw.velocity.y > 0.0f) sw.velocity.y = -sw.velocity.y;
-      }
-    }
+    push_inside_edge(&sw, &vector_2D_type::y, true);
   } else {
     compute_obstacle_collisions(&sw, walls.obstacle_1);
     compute_obstacle_collisions(&sw, walls.obstacle_2);
@@ -291,43 +309,11 @@ void compute_obstacle_collisions(swimmer_type* swimmer, const pond_obstacle_type
   if (!wall.vertical) {
     const double half_thickness = (wall.top - wall.bottom) / 2.0;
     if (!(wall.left - half_thickness < x && x < wall.right + half_thickness)) return;
-    for (int p = 1; p <= sw.num_parts; p++) {
-      const float radius = sw.part[p].length + sw.part[p].thickness;
-      const double end_y = sw.part[p].end.y;
-      if (sw.position.y > wall.bottom + half_thickness) {
-        if (end_y < wall.top + radius) {
-          sw.position.y = static_cast<float>(sw.position.y + ((wall.top + radius) - end_y));
-          normalized_push(&sw.brain.focus_direction, 0.0f, FOCUS_PUSH);
-          compute_anatomy(&sw);
-          if (sw.velocity.y < 0.0f) sw.velocity.y = -sw.velocity.y;
-        }
-      } else if (end_y > wall.bottom - radius) {
-        sw.position.y = static_cast<float>(sw.position.y - (end_y - (wall.bottom - radius)));
-        normalized_push(&sw.brain.focus_direction, 0.0f, -FOCUS_PUSH);
-        compute_anatomy(&sw);
-        if (sw.velocity.y > 0.0f) sw.velocity.y = -sw.velocity.y;
-      }
-    }
+    push_off_wall(&sw, &vector_2D_type::y, wall.bottom, wall.top, half_thickness);
   } else {
     const double half_thickness = (wall.right - wall.left) / 2.0;
     if (!(wall.bottom - half_thickness < y && y < wall.top + half_thickness)) return;
-    for (int p = 1; p <= sw.num_parts; p++) {
-      const float radius = sw.part[p].length + sw.part[p].thickness;
-      const double end_x = sw.part[p].end.x;
-      if (sw.position.x > wall.left + half_thickness) {
-        if (end_x < wall.right + radius) {
-          sw.position.x = static_cast<float>(sw.position.x + ((wall.right + radius) - end_x));
-          normalized_push(&sw.brain.focus_direction, FOCUS_PUSH, 0.0f);
-          compute_anatomy(&sw);
-          if (sw.velocity.x < 0.0f) sw.velocity.x = -sw.velocity.x;
-        }
-      } else if (end_x > wall.left - radius) {
-        sw.position.x = static_cast<float>(sw.position.x - (end_x - (wall.left - radius)));
-        normalized_push(&sw.brain.focus_direction, -FOCUS_PUSH, 0.0f);
-        compute_anatomy(&sw);
-        if (sw.velocity.x > 0.0f) sw.velocity.x = -sw.velocity.x;
-      }
-    }
+    push_off_wall(&sw, &vector_2D_type::x, wall.left, wall.right, half_thickness);
   }
 }
 

@@ -46,6 +46,28 @@ vector_2D_type direction_between(vector_2D_type from, vector_2D_type to) {
   return d;
 }
 
+// The record-level steps of one brain frame (the slot-level functions below wrap them).
+void steer_toward(swimmer_type* sw, const vector_2D_type& ideal_focus_direction) {
+  vector_2D_type& focus = sw->brain.focus_direction;
+  focus.x += STEERING_WEIGHT * ideal_focus_direction.x;
+  focus.y += STEERING_WEIGHT * ideal_focus_direction.y;
+  normalize_in_place(&focus);
+}
+
+bool in_sight(const swimmer_type& sw, const vector_2D_type& position) {
+  // The range test is cheap and decides most cases before the line of sight is traced.
+  return distance_squared(sw.position, position) < SIGHT_RANGE_SQUARED &&
+         !obscured_by_pond_obstacle(sw.position, position);
+}
+
+bool genitals_touch(const swimmer_type& sw, const swimmer_type& mate) {
+  return distance_squared(genital_end(sw), genital_end(mate)) < CONTACT_RANGE_SQUARED;
+}
+
+bool mouth_touches(const swimmer_type& sw, const vector_2D_type& eat_position) {
+  return distance_squared(mouth_end(sw), eat_position) < CONTACT_RANGE_SQUARED;
+}
+
 }  // namespace
 
 void compute_brain_behavior(int s) {
@@ -75,10 +97,10 @@ void compute_brain_behavior(int s) {
         brain.state = LOOKING_FOR_MATE;
         break;
       }
-      if (close_enough_to_mate(s)) try_to_mate(s);
       const swimmer_type& mate = swimmer_at(m);
-      if (!object_within_view(s, mate.position)) brain.state = LOOKING_FOR_MATE;
-      update_focus_direction(s, direction_between(genital_end(sw), genital_end(mate)));
+      if (genitals_touch(sw, mate)) try_to_mate(s);
+      if (!in_sight(sw, mate.position)) brain.state = LOOKING_FOR_MATE;
+      steer_toward(&sw, direction_between(genital_end(sw), genital_end(mate)));
       break;
     }
     case LOOKING_FOR_FOOD:
@@ -87,10 +109,10 @@ void compute_brain_behavior(int s) {
       break;
     case PURSUING_FOOD: {
       const vector_2D_type goal = food_bit_position(brain.chosen_food_bit);
-      if (close_enough_to_eat(s, goal)) eat_chosen_food_bit(s);
-      update_focus_direction(s, direction_between(mouth_end(sw), goal));
+      if (mouth_touches(sw, goal)) eat_chosen_food_bit(s);
+      steer_toward(&sw, direction_between(mouth_end(sw), goal));
       if (decision_frame) {
-        if (!object_within_view(s, goal)) brain.state = LOOKING_FOR_FOOD;
+        if (!in_sight(sw, goal)) brain.state = LOOKING_FOR_FOOD;
         choose_nearest_visible_food_bit(s);
       }
       break;
@@ -108,18 +130,10 @@ void randomly_shift_brain_focus(swimmer_type* record) {
 }
 
 void update_focus_direction(int s, const vector_2D_type& ideal_focus_direction) {
-  vector_2D_type& focus = swimmer_at(s).brain.focus_direction;
-  focus.x += STEERING_WEIGHT * ideal_focus_direction.x;
-  focus.y += STEERING_WEIGHT * ideal_focus_direction.y;
-  normalize_in_place(&focus);
+  steer_toward(&swimmer_at(s), ideal_focus_direction);
 }
 
-bool object_within_view(int s, const vector_2D_type& position) {
-  const swimmer_type& sw = swimmer_at(s);
-  // The range test is cheap and decides most cases before the line of sight is traced.
-  return distance_squared(sw.position, position) < SIGHT_RANGE_SQUARED &&
-         !obscured_by_pond_obstacle(sw.position, position);
-}
+bool object_within_view(int s, const vector_2D_type& position) { return in_sight(swimmer_at(s), position); }
 
 void determine_visible_neighbors(int s) {
   swimmer_type& sw = swimmer_at(s);
@@ -172,13 +186,10 @@ void choose_most_attractive_swimbot_as_mate(int s) {
 
 bool close_enough_to_mate(int s) {
   const swimmer_type& sw = swimmer_at(s);
-  const swimmer_type& mate = swimmer_at(sw.brain.chosen_mate);
-  return distance_squared(genital_end(sw), genital_end(mate)) < CONTACT_RANGE_SQUARED;
+  return genitals_touch(sw, swimmer_at(sw.brain.chosen_mate));
 }
 
-bool close_enough_to_eat(int s, const vector_2D_type& eat_position) {
-  return distance_squared(mouth_end(swimmer_at(s)), eat_position) < CONTACT_RANGE_SQUARED;
-}
+bool close_enough_to_eat(int s, const vector_2D_type& eat_position) { return mouth_touches(swimmer_at(s), eat_position); }
 
 void try_to_mate(int s) {
   swimmer_type& pursuer = swimmer_at(s);

@@ -66,8 +66,6 @@ swimmer_type& swimmer_at(int s) {
 
 std::span<swimmer_type, MAX_SWIMMERS> swimmer_slots() { return table.swimmer; }
 
-bool is_swimmer_slot(int s) { return s >= 0 && s < MAX_SWIMMERS; }
-
 unsigned swimmer_generation(int s) {
   K_ASSERT(is_swimmer_slot(s));
   return run.generation[s];

@@ -31,7 +31,7 @@ int get_number_of_swimmers();               // living swimbots
 // The record of slot s to change, for the population's own modules (brain, frame, mouse).
 swimmer_type& swimmer_at(int s);
 std::span<swimmer_type, MAX_SWIMMERS> swimmer_slots();  // every record in slot order, for their loops
-bool is_swimmer_slot(int s);  // 0 to MAX_SWIMMERS - 1
+inline bool is_swimmer_slot(int s) { return s >= 0 && s < MAX_SWIMMERS; }
 // Changes every time slot s is filled with a swimbot (any birth, or a record set into it) and never
 // comes back to an earlier value in a run (0 is never used): a new pool does not reset it. Not saved.
 unsigned swimmer_generation(int s);

@@ -16,7 +16,6 @@
 #include <span>
 
 #include "kit/K_assert.h"
-#include "kit/K_graphics_library.h"
 #include "kit/K_math_tools.h"
 #include "kit/K_randomizer.h"
 #include "sim/attraction.h"
@@ -163,6 +162,17 @@ int ranking(Value value_of) {
     }
   }
   return best_slot;
+}
+
+// One step of the swimbot in slot s (its record sw): the water, the edges and walls, then motion.
+void step_physics(int s, swimmer_type* record) {
+  swimmer_type& sw = *record;
+  compute_fluid_forces(&sw);
+  compute_boundary_collisions(&sw);
+  sw.position = sum(sw.position, sw.velocity);
+  sw.orientation += sw.spin;
+  if (sw.energy <= 0.0f) kill_swimmer(s);
+  if (sw.age % EFFICIENCY_PERIOD == 0) compute_energy_efficiency(s, false);
 }
 
 }  // namespace
@@ -313,7 +323,7 @@ bool move_grabbed_swimmer_to_pond_location(vector_2D_type location) {
   return true;
 }
 
-bool release_grabbed_swimmer(int /*mouse_x*/, int /*mouse_y*/) {
+bool release_grabbed_swimmer() {
   if (population.grabbed_swimmer == -1) return false;
   swimmer_type& sw = swimmer_at(population.grabbed_swimmer);
   sw.velocity = difference(sw.position, population.previous_position_while_grabbed);  // the last step throws
@@ -325,18 +335,6 @@ bool release_grabbed_swimmer(int /*mouse_x*/, int /*mouse_y*/) {
 }
 
 int get_grabbed_swimmer() { return population.grabbed_swimmer; }
-
-int grab_swimmer(int mouse_x, int mouse_y) {
-  vector_2D_type location{0.0f, 0.0f};
-  map_screen_coordinate_to_world_coordinate(mouse_x, mouse_y, &location.x, &location.y);
-  return grab_swimmer_at_pond_location(location);
-}
-
-bool move_grabbed_swimmer(int mouse_x, int mouse_y) {
-  vector_2D_type location{0.0f, 0.0f};
-  map_screen_coordinate_to_world_coordinate(mouse_x, mouse_y, &location.x, &location.y);
-  return move_grabbed_swimmer_to_pond_location(location);
-}
 
 int best_mate_pursuer() {
   return ranking([](const swimmer_type& sw) { return sw.num_offspring_as_pursuer; });
@@ -493,15 +491,7 @@ void compute_swimmer(int s) {
   sw.timer += sw.timer_delta;
   compute_brain_behavior(s);
   compute_anatomy(&sw);
-  compute_physics(s);
+  step_physics(s, &sw);
 }
 
-void compute_physics(int s) {
-  swimmer_type& sw = swimmer_at(s);
-  compute_fluid_forces(&sw);
-  compute_boundary_collisions(&sw);
-  sw.position = sum(sw.position, sw.velocity);
-  sw.orientation += sw.spin;
-  if (sw.energy <= 0.0f) kill_swimmer(s);
-  if (sw.age % EFFICIENCY_PERIOD == 0) compute_energy_efficiency(s, false);
-}
+void compute_physics(int s) { step_physics(s, &swimmer_at(s)); }

@@ -49,12 +49,9 @@ bool a_swimmer_is_born_from_genome(int* new_s, const dna_type& dna, vector_2D_ty
 // inside the 40 x 40 box around the point and whose position is nearest it; returns its slot or -1.
 int grab_swimmer_at_pond_location(vector_2D_type location);
 bool move_grabbed_swimmer_to_pond_location(vector_2D_type location);  // false when nothing is held
-// Throws the held swimbot with its last drag step; true when one was held. The pixels are not used.
-bool release_grabbed_swimmer(int mouse_x, int mouse_y);
+// Throws the held swimbot with its last drag step; true when one was held.
+bool release_grabbed_swimmer();
 int get_grabbed_swimmer();  // -1 when nothing is held
-// The same for window pixels, mapped to the pool through the current view.
-int grab_swimmer(int mouse_x, int mouse_y);
-bool move_grabbed_swimmer(int mouse_x, int mouse_y);
 
 // Rankings over the living: the slot with the strictly highest value (lowest slot wins ties), -1 when none lives.
 int best_mate_pursuer();  // num_offspring_as_pursuer

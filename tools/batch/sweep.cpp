@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -269,6 +270,23 @@ std::string job_summary_prefix(const job_type& job) {
 
 std::string job_record(const job_type& job) { return std::string(JOBS_HEADER) + "\n" + job.line + "\n"; }
 
+// Line `number` (0 first) of a text, at most `most` bytes of it.
+std::string line_of(const std::string& text, int number, size_t most = LARGEST_SUMMARY) {
+  size_t begin = 0;
+  for (int n = 0; n < number; n++) {
+    begin = text.find('\n', begin);
+    if (begin == std::string::npos) return "";
+    begin++;
+  }
+  const size_t end = std::min(text.find('\n', begin), text.size());
+  return text.substr(begin, std::min(end - begin, most));
+}
+
+std::string mismatch(const job_type& job, const fs::path& done, const std::string& ran) {
+  return "job " + std::to_string(job.index) + " of jobs.csv (" + job.line + ") differs from what " + done.string() +
+         " ran (" + ran + "): jobs.csv was changed after the job ran; plan a new sweep for new settings";
+}
+
 // Looks at runs/INDEX; for a complete job, *row is its summary line.
 job_state_type look_at_job_folder(const fs::path& runs, const job_type& job, std::string* row, std::string* reason) {
   const fs::path done = runs / std::to_string(job.index);
@@ -278,24 +296,19 @@ job_state_type look_at_job_folder(const fs::path& runs, const job_type& job, std
   std::string text;
   const read_result_type record = read_folder_file(done / "job.csv", LARGEST_SUMMARY, &text, reason);
   if (record == READ_REFUSED) return JOB_REFUSED;
-  const std::string edited = " differs from what " + done.string() + " ran";
-  const std::string advice = ": jobs.csv was changed after the job ran; plan a new sweep for new settings";
   if (record == READ_DONE && text != job_record(job)) {
-    std::string ran = text.substr(0, text.find('\n', text.find('\n') + 1));
-    ran = ran.substr(ran.find('\n') + 1);
-    *reason = "job " + std::to_string(job.index) + " in jobs.csv (" + job.line + ")" + edited + " (" + ran + ")" + advice;
+    *reason = mismatch(job, done, line_of(text, 1, 200));
     return JOB_MISMATCH;
   }
   const read_result_type summary = read_folder_file(done / "summary.csv", LARGEST_SUMMARY, &text, reason);
   if (summary == READ_REFUSED) return JOB_REFUSED;
   if (summary == READ_MISSING) return JOB_UNFINISHED;
-  std::istringstream lines(text);
-  std::string header;
-  if (!std::getline(lines, header) || header != SUMMARY_HEADER || !std::getline(lines, *row)) return JOB_UNFINISHED;
+  if (line_of(text, 0) != SUMMARY_HEADER || line_of(text, 1).empty()) return JOB_UNFINISHED;
+  *row = line_of(text, 1);
   // Folders made before job.csv was recorded still carry the job's settings in their summary.
-  if (row->rfind(job_summary_prefix(job), 0) != 0) {
-    *reason = "job " + std::to_string(job.index) + " in jobs.csv (" + job.line + ")" + edited + " (" +
-              row->substr(0, row->find(',', job_summary_prefix(job).size())) + ")" + advice;
+  const std::string settings = job_summary_prefix(job);
+  if (row->compare(0, settings.size(), settings) != 0) {
+    *reason = mismatch(job, done, "index to frames " + row->substr(0, std::min(row->size(), settings.size())));
     return JOB_MISMATCH;
   }
   return JOB_COMPLETE;
