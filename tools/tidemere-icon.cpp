@@ -84,7 +84,6 @@ void shrink(const K_back_buffer_type& large, int side, std::vector<uint16_t>* sm
 // Draws the icon into the back buffer at DRAWN_SIDE.
 bool draw_large_icon() {
   const K_window_type window = {DRAWN_SIDE, DRAWN_SIDE};
-  set_frame_tick_source(nullptr);
   start_up(window, SEED, nullptr);
   start_new_pool(SWIMMER_INITIALIZATION_FROGGY);
   resize_screen(window);
