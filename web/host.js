@@ -4,7 +4,7 @@
 // storage (IndexedDB) so the pool is there again at the next visit.
 //
 // Page options (query string), for trying and testing:
-//   seed=N&kind=random|snake|froggy  a new pool from that seed, as the desktop runner starts one
+//   seed=N&kind=random|neighborhoods|froggies  a new pool from that seed, as the desktop runner starts one
 //   size=WxH                         a drawing area of fixed size instead of the page's
 //   swimbots=N                       swimbots added until N live (a crowded pool)
 //   paused=1                         frames are drawn but not computed until resumed
@@ -15,7 +15,7 @@
   const SAVE_DELAY_MILLISECONDS = 1500; // after input, the files reach the browser's storage
   const AUTOSAVE_MILLISECONDS = 60000; // the recent pool is saved this often while the page is open
   const FOLDER = '/tidemere';
-  const KINDS = { random: 0, snake: 1, froggy: 2 };
+  const KINDS = { random: 0, neighborhoods: 1, froggies: 2 }; // as the desktop runner names them
 
   const canvas = document.getElementById('pool');
   const stage = document.getElementById('stage');
@@ -250,6 +250,12 @@
       onAssertion: (text) => {
         fail(text);
         window.alert('Tidemere stopped: ' + text);
+      },
+      // The program's message box: a file that could not be saved, and the like.
+      onMessage: (title, text) => {
+        statusText.textContent = title + ': ' + text;
+        console.warn(title + ': ' + text);
+        window.alert(title + '\n\n' + text);
       },
     });
     // The pool files live in the browser's storage, under the program's folder.

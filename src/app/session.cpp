@@ -61,12 +61,23 @@ bool free_refused_pool_name(char (&path)[K_FILE_LOCATION_BYTES]) {
 }
 
 // Renames without replacing: where the file system cannot promise that, a
-// link and an unlink do the same.
+// link and an unlink do the same. A system without the no-replace rename (the
+// browser's file system, which has no links either and no other writer) looks
+// before it renames.
 bool rename_without_replacing(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   if (::link(from, to) != 0) return false;
   return ::unlink(from) == 0;
+#else
+  struct stat status;
+  if (::lstat(to, &status) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from, to) == 0;
+#endif
 }
 
 // A recent pool file that is there but would not load is renamed aside, so

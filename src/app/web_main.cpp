@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/K_mouse.h"
 #include "app/commands.h"
 #include "app/control.h"
 #include "app/host_input.h"
@@ -45,8 +46,6 @@ struct web_host_type {
   K_window_type drawing_area;
   std::vector<uint32_t> canvas;  // RGBA bytes in memory order, one word per pixel
   host_mouse_buttons_type buttons;
-  int mouse_x;  // last position given to the commands
-  int mouse_y;
   bool started;
 };
 
@@ -81,9 +80,12 @@ void present(const K_back_buffer_type& buffer) {
   }
 }
 
-void clamp_mouse(int x, int y) {
-  host.mouse_x = clamp_to_drawing_area(x, host.drawing_area.width);
-  host.mouse_y = clamp_to_drawing_area(y, host.drawing_area.height);
+int clamp_x(int x) { return clamp_to_drawing_area(x, host.drawing_area.width); }
+int clamp_y(int y) { return clamp_to_drawing_area(y, host.drawing_area.height); }
+
+// The page shows the text in its status line and in an alert.
+void show_message_box(const char* title, const char* text) {
+  EM_ASM({ if (Module.onMessage) Module.onMessage(UTF8ToString($0), UTF8ToString($1)); }, title, text);
 }
 
 void take_drawing_area(int width, int height) { host.drawing_area = {drawing_area_side(width), drawing_area_side(height)}; }
@@ -92,7 +94,7 @@ void begin(int width, int height) {
   K_set_assert_handler(report_failed_assertion);
   // The page paces itself (one animation frame, one step); files live in the
   // current folder of the browser's file system.
-  K_install_host_services({nullptr, nullptr, nullptr, present, ""});
+  K_install_host_services({nullptr, nullptr, show_message_box, present, ""});
   take_drawing_area(width, height);
 }
 
@@ -174,30 +176,33 @@ EMSCRIPTEN_KEEPALIVE int web_canvas_height() { return K_get_back_buffer().height
 
 // Input, in pixels of the drawing area; buttons 0 left, 1 right.
 EMSCRIPTEN_KEEPALIVE void web_mouse_move(int x, int y) {
-  clamp_mouse(x, y);
-  move_mouse(host.mouse_x, host.mouse_y);
+  if (host.started) move_mouse(clamp_x(x), clamp_y(y));
 }
 
 EMSCRIPTEN_KEEPALIVE void web_mouse_press(int button, int x, int y) {
-  clamp_mouse(x, y);
-  if (host_mouse_press(&host.buttons, button)) press_mouse_button(button, host.mouse_x, host.mouse_y);
+  if (host.started && host_mouse_press(&host.buttons, button)) press_mouse_button(button, clamp_x(x), clamp_y(y));
 }
 
 EMSCRIPTEN_KEEPALIVE void web_mouse_release(int button, int x, int y) {
-  clamp_mouse(x, y);
-  if (host_mouse_release(&host.buttons, button)) release_mouse_button(button, host.mouse_x, host.mouse_y);
+  if (host.started && host_mouse_release(&host.buttons, button)) release_mouse_button(button, clamp_x(x), clamp_y(y));
 }
 
+// A gesture cut short by a lost focus ends where the commands last saw the pointer.
 EMSCRIPTEN_KEEPALIVE void web_focus_lost() {
-  if (host_mouse_focus_lost(&host.buttons)) release_mouse_button(0, host.mouse_x, host.mouse_y);
+  if (!host.started || !host_mouse_focus_lost(&host.buttons)) return;
+  mouse_type mouse;
+  K_get_mouse(&mouse);
+  release_mouse_button(0, static_cast<int>(mouse.position.x), static_cast<int>(mouse.position.y));
 }
 
-EMSCRIPTEN_KEEPALIVE void web_wheel(int notches) { turn_mouse_wheel(notches); }
+EMSCRIPTEN_KEEPALIVE void web_wheel(int notches) {
+  if (host.started) turn_mouse_wheel(notches);
+}
 
 // A virtual-key code, as the page maps the browser's key names.
 EMSCRIPTEN_KEEPALIVE void web_key(int virtual_key) {
   const uint16_t k = static_cast<uint16_t>(virtual_key);
-  if (k == VK_NONE) return;
+  if (!host.started || k == VK_NONE) return;
   press_key(k);
   switch (k) {
     case VK_LEFT_ARROW: press_left_arrow_key(); break;
