@@ -88,7 +88,9 @@ void show_message_box(const char* title, const char* text) {
   EM_ASM({ if (Module.onMessage) Module.onMessage(UTF8ToString($0), UTF8ToString($1)); }, title, text);
 }
 
-void take_drawing_area(int width, int height) { host.drawing_area = {drawing_area_side(width), drawing_area_side(height)}; }
+void take_drawing_area(int width, int height) {
+  host.drawing_area = {drawing_area_side(width), drawing_area_side(height)};
+}
 
 void begin(int width, int height) {
   K_set_assert_handler(report_failed_assertion);

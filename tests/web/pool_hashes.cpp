@@ -4,6 +4,7 @@
 // test (the last line: the random pool with the C library's sines). Exits 1
 // when a pool could not be saved.
 #include <cstdio>
+#include <string>
 
 #include "kit/float_trig.h"
 #include "pool_hash_scenarios.h"
@@ -32,10 +33,12 @@ int main() {
   // The random pool again with every sine taken from this build's C library.
   const FloatTrigPath previous = float_trig_path();
   set_float_trig_path(FloatTrigPathLibrary);
-  const pool_hash_scenarios::saved_pool_type library = pool_hash_scenarios::run_and_save_pool(SWIMMER_INITIALIZATION_RANDOM);
+  const pool_hash_scenarios::saved_pool_type library =
+      pool_hash_scenarios::run_and_save_pool(SWIMMER_INITIALIZATION_RANDOM);
   set_float_trig_path(previous);
   if (library.saved) {
-    std::printf("random-library-trig %s\n", pool_hash_scenarios::hex(pool_hash_scenarios::fnv1a_64(library.bytes)).c_str());
+    const std::string hash = pool_hash_scenarios::hex(pool_hash_scenarios::fnv1a_64(library.bytes));
+    std::printf("random-library-trig %s\n", hash.c_str());
   } else {
     failures++;
   }
