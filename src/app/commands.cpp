@@ -12,7 +12,6 @@
 #include "app/commands.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "app/K_mouse.h"
 #include "app/host_keys.h"
@@ -145,19 +144,14 @@ bool process_pool_file_choices() {
     switch_file_screen(0);
   } else if (action == FileActionLoad) {
     // The running pool is kept in the backup only when the file would replace it.
-    auto contents = std::make_unique<pool_file_contents_type>();
     file_report_type report = {};
     bool compatible_version = true;
-    if (!inspect_pool_file(name, contents.get(), &report) || !back_up_running_pool() ||
-        !restore_pool(name, &compatible_version, &report)) {
+    if (!replace_pool_from_file(name, &compatible_version, &report)) {
       set_interface_pool_file_status(report.status == PoolFileOK ? FileStatusCantSave
                                                                   : status_of_refused_pool_file(report.status));
       return false;
     }
-    forget_selection();
-    set_mate_attraction_setting_in_interface(static_cast<Attraction_criterion>(get_attraction_criterion()));
     switch_file_screen(0);
-    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
   }
   return true;
 }

@@ -247,6 +247,17 @@ bool restore_pool(const char* name, bool* compatible_version, file_report_type* 
   return true;
 }
 
+bool replace_pool_from_file(const char* name, bool* compatible_version, file_report_type* report) {
+  uint32_t loaded_time = 0;
+  if (!load_pool_file(&loaded_time, name, compatible_version, report, back_up_running_pool)) return false;
+  session.time = loaded_time;
+  session.census = {};
+  forget_selection();
+  set_mate_attraction_setting_in_interface(static_cast<Attraction_criterion>(get_attraction_criterion()));
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+  return true;
+}
+
 bool save_pool(const char* name, file_report_type* report) { return save_pool_file(session.time, name, report); }
 
 bool back_up_running_pool() {

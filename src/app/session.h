@@ -92,6 +92,12 @@ void start_new_pool(SwimmerInitialization scheme);
 // Loads a pool file into the running pool and takes its time; on failure
 // nothing changes. The report may be nullptr.
 bool restore_pool(const char* name, bool* compatible_version, file_report_type* report);
+// Loads a pool file in place of the running pool, as the pool file screen does:
+// once the file has passed every check the running pool goes to the backup,
+// then the file's pool is installed (the file is read and decoded once), the
+// selection is forgotten and the interface takes the loaded criterion. On
+// failure nothing changes; when only the backup failed the report stays OK.
+bool replace_pool_from_file(const char* name, bool* compatible_version, file_report_type* report);
 // Saves the running pool with the current time; true when the file reached the disk.
 bool save_pool(const char* name, file_report_type* report);
 // Saves the running pool to the backup file, atomically; done before a new or

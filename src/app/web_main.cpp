@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "app/K_mouse.h"
@@ -232,17 +231,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_recent_pool_file_name() { return RECENT_POO
 // backup first, and a refused file changes nothing. 1 when loaded.
 EMSCRIPTEN_KEEPALIVE int web_open_pool(const char* name) {
   if (!host.started) return 0;
-  auto contents = std::make_unique<pool_file_contents_type>();
   file_report_type report = {};
   bool compatible_version = true;
-  if (!inspect_pool_file(name, contents.get(), &report) || !back_up_running_pool() ||
-      !restore_pool(name, &compatible_version, &report)) {
+  if (!replace_pool_from_file(name, &compatible_version, &report)) {
     std::fprintf(stderr, "Tidemere: %s was not opened: %s\n", name, report.reason);
     return 0;
   }
-  forget_selection();
-  set_mate_attraction_setting_in_interface(static_cast<Attraction_criterion>(get_attraction_criterion()));
-  set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
   show_graphics(host.drawing_area);
   return 1;
 }
