@@ -72,84 +72,64 @@ void take_obstacle(pond_obstacle_type* o, vector_2D_type m) {
   o->grab_offset = o->vertical ? o->bottom - m.y : o->left - m.x;
 }
 
+// A wall seen along its length, whichever way it lies: its two ends on the long
+// axis, its two sides across it, the pointer and the pool's edge on both axes.
+struct wall_axes_type {
+  double* start;      // bottom of a vertical wall, left of a horizontal one
+  double* end;        // top, right
+  double* side_low;   // left of a vertical wall, bottom of a horizontal one
+  double* side_high;  // right, top
+  float pointer_along;
+  float pointer_across;
+  float edge_start;
+  float edge_end;
+  float edge_side_low;
+  float edge_side_high;
+};
+
 // The edge rule comes first, the minimum-length rule second, so the minimum wins.
-void drag_vertical_obstacle(pond_obstacle_type* o, vector_2D_type m, const rectangle_type& e) {
-  switch (o->grab_part) {
-    case ObstacleGrabPartBottom:
-      o->bottom = m.y;
-      if (o->bottom < e.bottom + HALF_THICKNESS) o->bottom = e.bottom + HALF_THICKNESS;
-      if (o->bottom > o->top - POND_OBSTACLE_MIN_LENGTH) o->bottom = o->top - POND_OBSTACLE_MIN_LENGTH;
-      o->length = o->top - o->bottom;
-      break;
-    case ObstacleGrabPartTop:
-      o->top = m.y;
-      if (o->top > e.top - HALF_THICKNESS) o->top = e.top - HALF_THICKNESS;
-      if (o->top < o->bottom + POND_OBSTACLE_MIN_LENGTH) o->top = o->bottom + POND_OBSTACLE_MIN_LENGTH;
-      o->length = o->top - o->bottom;
-      break;
-    case ObstacleGrabPartMiddle:
-      o->left = m.x - HALF_THICKNESS;
-      o->right = m.x + HALF_THICKNESS;
-      o->bottom = m.y + o->grab_offset;
-      o->top = o->bottom + o->length;
-      if (o->bottom < e.bottom + HALF_THICKNESS) {
-        o->bottom = e.bottom + HALF_THICKNESS;
-        o->top = o->bottom + o->length;
-      }
-      if (o->top > e.top - HALF_THICKNESS) {
-        o->top = e.top - HALF_THICKNESS;
-        o->bottom = o->top - o->length;
-      }
-      if (o->left < e.left) {
-        o->left = e.left;
-        o->right = o->left + THICKNESS;
-      } else if (o->right > e.right) {
-        o->right = e.right;
-        o->left = o->right - THICKNESS;
-      }
-      break;
-    default:
-      break;
+void drag_obstacle_along(pond_obstacle_type* o, ObstacleGrabPart start_part, ObstacleGrabPart end_part,
+                         const wall_axes_type& a) {
+  if (o->grab_part == start_part) {
+    *a.start = a.pointer_along;
+    if (*a.start < a.edge_start + HALF_THICKNESS) *a.start = a.edge_start + HALF_THICKNESS;
+    if (*a.start > *a.end - POND_OBSTACLE_MIN_LENGTH) *a.start = *a.end - POND_OBSTACLE_MIN_LENGTH;
+    o->length = *a.end - *a.start;
+  } else if (o->grab_part == end_part) {
+    *a.end = a.pointer_along;
+    if (*a.end > a.edge_end - HALF_THICKNESS) *a.end = a.edge_end - HALF_THICKNESS;
+    if (*a.end < *a.start + POND_OBSTACLE_MIN_LENGTH) *a.end = *a.start + POND_OBSTACLE_MIN_LENGTH;
+    o->length = *a.end - *a.start;
+  } else if (o->grab_part == ObstacleGrabPartMiddle) {
+    *a.side_low = a.pointer_across - HALF_THICKNESS;
+    *a.side_high = a.pointer_across + HALF_THICKNESS;
+    *a.start = a.pointer_along + o->grab_offset;
+    *a.end = *a.start + o->length;
+    if (*a.start < a.edge_start + HALF_THICKNESS) {
+      *a.start = a.edge_start + HALF_THICKNESS;
+      *a.end = *a.start + o->length;
+    }
+    if (*a.end > a.edge_end - HALF_THICKNESS) {
+      *a.end = a.edge_end - HALF_THICKNESS;
+      *a.start = *a.end - o->length;
+    }
+    if (*a.side_low < a.edge_side_low) {
+      *a.side_low = a.edge_side_low;
+      *a.side_high = *a.side_low + THICKNESS;
+    } else if (*a.side_high > a.edge_side_high) {
+      *a.side_high = a.edge_side_high;
+      *a.side_low = *a.side_high - THICKNESS;
+    }
   }
 }
 
-void drag_horizontal_obstacle(pond_obstacle_type* o, vector_2D_type m, const rectangle_type& e) {
-  switch (o->grab_part) {
-    case ObstacleGrabPartLeft:
-      o->left = m.x;
-      if (o->left < e.left + HALF_THICKNESS) o->left = e.left + HALF_THICKNESS;
-      if (o->left > o->right - POND_OBSTACLE_MIN_LENGTH) o->left = o->right - POND_OBSTACLE_MIN_LENGTH;
-      o->length = o->right - o->left;
-      break;
-    case ObstacleGrabPartRight:
-      o->right = m.x;
-      if (o->right > e.right - HALF_THICKNESS) o->right = e.right - HALF_THICKNESS;
-      if (o->right < o->left + POND_OBSTACLE_MIN_LENGTH) o->right = o->left + POND_OBSTACLE_MIN_LENGTH;
-      o->length = o->right - o->left;
-      break;
-    case ObstacleGrabPartMiddle:
-      o->bottom = m.y - HALF_THICKNESS;
-      o->top = m.y + HALF_THICKNESS;
-      o->left = m.x + o->grab_offset;
-      o->right = o->left + o->length;
-      if (o->left < e.left + HALF_THICKNESS) {
-        o->left = e.left + HALF_THICKNESS;
-        o->right = o->left + o->length;
-      }
-      if (o->right > e.right - HALF_THICKNESS) {
-        o->right = e.right - HALF_THICKNESS;
-        o->left = o->right - o->length;
-      }
-      if (o->bottom < e.bottom) {
-        o->bottom = e.bottom;
-        o->top = o->bottom + THICKNESS;
-      } else if (o->top > e.top) {
-        o->top = e.top;
-        o->bottom = o->top - THICKNESS;
-      }
-      break;
-    default:
-      break;
+void drag_obstacle(pond_obstacle_type* o, vector_2D_type m, const rectangle_type& e) {
+  if (o->vertical) {
+    drag_obstacle_along(o, ObstacleGrabPartBottom, ObstacleGrabPartTop,
+                        {&o->bottom, &o->top, &o->left, &o->right, m.y, m.x, e.bottom, e.top, e.left, e.right});
+  } else {
+    drag_obstacle_along(o, ObstacleGrabPartLeft, ObstacleGrabPartRight,
+                        {&o->left, &o->right, &o->bottom, &o->top, m.x, m.y, e.left, e.right, e.bottom, e.top});
   }
 }
 
@@ -245,11 +225,7 @@ void move_grabbed_pond_obstacle_to(vector_2D_type pond_point) {
   } else {
     return;
   }
-  if (o->vertical) {
-    drag_vertical_obstacle(o, pond_point, pool.pond.edge);
-  } else {
-    drag_horizontal_obstacle(o, pond_point, pool.pond.edge);
-  }
+  drag_obstacle(o, pond_point, pool.pond.edge);
 }
 
 void release_grabbed_pond_obstacle() {
