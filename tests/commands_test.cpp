@@ -12,6 +12,7 @@
 
 #include "app/control.h"
 #include "app/host_keys.h"
+#include "app/time_controls.h"
 #include "controller_folder_test.h"
 #include "io/save_load.h"
 #include "kit/K_buttons.h"
@@ -24,6 +25,7 @@
 #include "sim/swimmers.h"
 #include "test_files.h"
 #include "ui/interface.h"
+#include "ui/status_line.h"
 
 namespace {
 
@@ -275,6 +277,91 @@ TEST_F(CommandsTest, EveryKeyOfTheKeyTableDoesItsCommand) {
     line += " key pressed\n";
     EXPECT_NE(test_files::read_text(DEBUG_FILE_NAME).find(line), std::string::npos);
   }
+}
+
+// The time keys change only how time runs; each is still written down first.
+TEST_F(CommandsTest, TheTimeKeysPauseStepAndChangeTheSpeed) {
+  struct key_case {
+    const char* what;
+    bool paused_before;
+    int level_before;
+    uint16_t k;
+    bool paused_after;
+    int level_after;
+    bool step_owed;
+  };
+  const key_case cases[] = {
+      {"Space pauses", false, 0, VK_SPACE, true, 0, false},
+      {"Space resumes at the same speed", true, 3, VK_SPACE, false, 3, false},
+      {"'.' while paused owes one frame", true, 0, VK_PERIOD, true, 0, true},
+      {"'.' while running does nothing", false, 2, VK_PERIOD, false, 2, false},
+      {"']' doubles", false, 0, VK_CLOSE_BRACKET, false, 1, false},
+      {"']' goes from x64 to max", false, SPEED_LEVEL_MAX - 1, VK_CLOSE_BRACKET, false, SPEED_LEVEL_MAX, false},
+      {"']' stops at max", false, SPEED_LEVEL_MAX, VK_CLOSE_BRACKET, false, SPEED_LEVEL_MAX, false},
+      {"'[' halves, paused too", true, 2, VK_OPEN_BRACKET, true, 1, false},
+      {"'[' stops at x1", false, 0, VK_OPEN_BRACKET, false, 0, false},
+  };
+  for (const key_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(11);
+    if (c.paused_before) toggle_pause();
+    for (int i = 0; i < c.level_before; i++) double_speed();
+    const std::vector<uint8_t> pool_before = pool_bytes();
+    press_key(c.k);
+    const time_controls_type& t = time_controls_record();
+    EXPECT_EQ(t.paused, c.paused_after);
+    EXPECT_EQ(t.speed_level, c.level_after);
+    EXPECT_EQ(t.step_requested, c.step_owed);
+    EXPECT_EQ(pool_bytes(), pool_before);  // a key computes no frame itself
+    K_close_file();
+    std::string line = "\n";
+    line += std::to_string(c.k);
+    line += " key pressed\n";
+    EXPECT_NE(test_files::read_text(DEBUG_FILE_NAME).find(line), std::string::npos);
+  }
+  EXPECT_EQ(frames_per_turn(0), 1u);
+  EXPECT_EQ(frames_per_turn(3), 8u);
+  EXPECT_EQ(frames_per_turn(SPEED_LEVEL_MAX - 1), 64u);
+  EXPECT_EQ(frames_per_turn(SPEED_LEVEL_MAX), 0u);
+}
+
+TEST_F(CommandsTest, TheStatusLineKeyHidesAndShowsItAndItsControlsWithIt) {
+  const pixel_type pause_control = {STATUS_CONTROL_PAUSE * STATUS_CONTROL_WIDTH + STATUS_CONTROL_WIDTH / 2,
+                                    WINDOW.height - STATUS_LINE_HEIGHT / 2};
+  EXPECT_TRUE(time_controls_record().status_line_shown);
+  press_key(VK_STATUS_LINE);
+  EXPECT_FALSE(time_controls_record().status_line_shown);
+  press_at(pause_control);  // a hidden line has no controls
+  release_at(pause_control);
+  EXPECT_FALSE(time_controls_record().paused);
+  press_key(VK_STATUS_LINE);
+  EXPECT_TRUE(time_controls_record().status_line_shown);
+}
+
+// A mouse user finds the same controls on the status line; a drag that starts
+// on one does nothing else (the view stays where it was).
+TEST_F(CommandsTest, TheStatusLineControlsWorkByMouseAndNeverPanTheView) {
+  const auto control = [](int c) {
+    return pixel_type{c * STATUS_CONTROL_WIDTH + STATUS_CONTROL_WIDTH / 2, WINDOW.height - STATUS_LINE_HEIGHT / 2};
+  };
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+  frames(40);  // the view settles
+  const microscope_type view_before = microscope();
+  press_at(control(STATUS_CONTROL_FASTER));
+  frames(3);
+  release_at({control(STATUS_CONTROL_FASTER).x + 80, control(STATUS_CONTROL_FASTER).y - 200});
+  EXPECT_EQ(time_controls_record().speed_level, 1);
+  press_at(control(STATUS_CONTROL_PAUSE));
+  release_at(control(STATUS_CONTROL_PAUSE));
+  EXPECT_TRUE(time_controls_record().paused);
+  press_at(control(STATUS_CONTROL_STEP));
+  release_at(control(STATUS_CONTROL_STEP));
+  EXPECT_TRUE(time_controls_record().step_requested);
+  press_at(control(STATUS_CONTROL_SLOWER));
+  release_at(control(STATUS_CONTROL_SLOWER));
+  EXPECT_EQ(time_controls_record().speed_level, 0);
+  EXPECT_EQ(microscope().center.x, view_before.center.x);
+  EXPECT_EQ(microscope().center.y, view_before.center.y);
 }
 
 // Unlike the Love tab, the key closes nothing: a screen that was open stays.

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "app/K_mouse.h"
+#include "app/commands.h"
+#include "app/host_keys.h"
+#include "app/time_controls.h"
 #include "controller_folder_test.h"
 #include "io/save_load.h"
 #include "kit/K_file_io.h"
@@ -467,6 +470,113 @@ TEST_F(ControllerTest, PacingSleepsThroughTheWaitForTheRestOfTheFrame) {
     EXPECT_LE(last_reading - start, std::max(c.work + 1, FRAME_DURATION_LIMIT + 1));
   }
   K_install_host_services({});
+}
+
+// Pictures handed to the presenter.
+int pictures_presented = 0;
+void count_picture(const K_back_buffer_type&) { pictures_presented++; }
+
+// The window's turns at every speed, through pauses and single steps, taking
+// the keys between turns, end in the pool the headless runner makes from the
+// same start in as many frames: the speed decides how many frames a turn
+// computes, never what a frame does.
+TEST_F(ControllerTest, AWindowRunAtMixedSpeedsAndPausesEndsInTheHeadlessPool) {
+  constexpr uint32_t FRAMES = 2000;
+  start_random_pool(31);
+  for (uint32_t f = 0; f < FRAMES; f++) compute();
+  const std::vector<uint8_t> headless = pool_bytes();
+
+  start_random_pool(31);
+  fake_now = 10000;
+  K_install_host_services({fake_tick, fake_wait, nullptr, count_picture, nullptr});
+  struct step_type {
+    const char* what;
+    std::vector<uint16_t> keys;  // pressed before the turns
+    int turns;
+    int frames_each;             // -1: at max, at least one frame a turn
+  };
+  const step_type script[] = {
+      {"x1", {}, 5, 1},
+      {"x2", {VK_CLOSE_BRACKET}, 3, 2},
+      {"x4", {VK_CLOSE_BRACKET}, 4, 4},
+      {"paused", {VK_SPACE}, 40, 0},
+      {"one step", {VK_PERIOD}, 1, 1},
+      {"the step is taken once", {}, 3, 0},
+      {"status line hidden, still paused", {VK_STATUS_LINE}, 2, 0},
+      {"faster while paused stays paused", {VK_CLOSE_BRACKET}, 2, 0},
+      {"resumed at x8", {VK_SPACE, VK_STATUS_LINE}, 2, 8},
+      {"x64", {VK_CLOSE_BRACKET, VK_CLOSE_BRACKET, VK_CLOSE_BRACKET}, 2, 64},
+      {"max, for more than a second of the clock", {VK_CLOSE_BRACKET}, 35, -1},
+      {"x16", {VK_OPEN_BRACKET, VK_OPEN_BRACKET, VK_OPEN_BRACKET}, 2, 16},
+      {"paused for the rest", {VK_SPACE}, 1, 0},
+  };
+  for (const step_type& step : script) {
+    SCOPED_TRACE(step.what);
+    for (uint16_t k : step.keys) press_key(k);
+    for (int turn = 0; turn < step.turns; turn++) {
+      const uint32_t before = get_simulation_time();
+      run_turn(WINDOW);
+      const uint32_t computed = get_simulation_time() - before;
+      if (step.frames_each >= 0) {
+        EXPECT_EQ(computed, static_cast<uint32_t>(step.frames_each));
+      } else {
+        EXPECT_GE(computed, 1u);
+      }
+    }
+  }
+  EXPECT_GT(time_controls_record().frames_per_second, 0u);  // measured at max
+  ASSERT_LT(get_simulation_time(), FRAMES);
+  while (get_simulation_time() < FRAMES) {
+    press_key(VK_PERIOD);
+    run_turn(WINDOW);
+  }
+  K_install_host_services({});
+  EXPECT_EQ(pool_bytes(), headless);
+}
+
+// At x1 a turn is one frame, one picture and one paced wait, as before the
+// time controls; a paused window draws only for a while after input.
+TEST_F(ControllerTest, APausedWindowDrawsOnlyAfterInput) {
+  start_random_pool(5);
+  fake_now = 10000;
+  K_install_host_services({fake_tick, fake_wait, nullptr, count_picture, nullptr});
+  pictures_presented = 0;
+  waits_asked.clear();
+  for (int turn = 0; turn < 10; turn++) run_turn(WINDOW);
+  EXPECT_EQ(pictures_presented, 10);
+  EXPECT_EQ(waits_asked.size(), 9u);  // the first turn has no previous one to wait after
+  EXPECT_EQ(get_simulation_time(), 10u);
+
+  press_key(VK_SPACE);
+  for (int turn = 0; turn < 200; turn++) run_turn(WINDOW);
+  const int after_pause = pictures_presented - 10;
+  EXPECT_GT(after_pause, 0);
+  EXPECT_LE(after_pause, 31);
+  pictures_presented = 0;
+  for (int turn = 0; turn < 100; turn++) run_turn(WINDOW);
+  EXPECT_EQ(pictures_presented, 0);
+  move_mouse(200, 200);
+  run_turn(WINDOW);
+  EXPECT_EQ(pictures_presented, 1);
+  EXPECT_EQ(get_simulation_time(), 10u);
+  K_install_host_services({});
+}
+
+// The clock reading a window starts with is written down, and a start given
+// that reading (tidemere --seed) is the runner's start from the same seed.
+TEST_F(ControllerTest, TheStartUpClockReadingIsWrittenDownAndReplays) {
+  start_random_pool(4242);
+  for (int f = 0; f < 50; f++) compute();
+  const std::vector<uint8_t> runner = pool_bytes();
+
+  const uint32_t reading = 4242;
+  initialize(WINDOW, &reading);
+  EXPECT_EQ(start_up_clock_reading(), 4242u);
+  resize_screen(WINDOW);
+  for (int f = 0; f < 50; f++) compute();
+  EXPECT_EQ(pool_bytes(), runner);
+  K_close_file();
+  EXPECT_NE(test_files::read_text(DEBUG_FILE_NAME).find("Clock reading 4242 (tidemere --seed 4242"), std::string::npos);
 }
 
 TEST_F(ControllerTest, AFailedExitSaveIsReportedAndKeepsWhatWasThere) {

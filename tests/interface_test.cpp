@@ -16,6 +16,7 @@
 #include "ui/interface.h"
 #include "ui/show_help.h"
 #include "ui/show_interface.h"
+#include "ui/status_line.h"
 
 namespace {
 
@@ -779,6 +780,51 @@ TEST_F(InterfaceTest, HelpTextAppearsOnlyOnceThePanelHasOpened) {
   frames(1);
   draw();
   EXPECT_GT(header_ink(), 0);
+}
+
+TEST(StatusLineTest, SaysTheFrameTheSpeedTheSwimbotsAndTheCriterionInTheDetailThatFits) {
+  struct line_case {
+    status_line_facts_type facts;
+    int detail;
+    const char* text;
+  };
+  const line_case cases[] = {
+      {{120, 1, 0, false, 200, 1, 77}, 2, "frame 120  x1  200 swimbots  attraction: normal  seed 77"},
+      {{4000000000u, 8, 0, false, 1, 11, 0}, 2, "frame 4000000000  x8  1 swimbots  attraction: crooked  seed 0"},
+      {{5, 0, 0, false, 999, 7, 1}, 2, "frame 5  max  999 swimbots  attraction: opposite color  seed 1"},
+      {{5, 0, 1850, false, 999, 0, 1}, 2, "frame 5  max 1850/s  999 swimbots  attraction: none  seed 1"},
+      {{5, 0, 1850, true, 30, 12, 1}, 2, "frame 5  paused  30 swimbots  attraction: unknown  seed 1"},
+      {{5, 0, 1850, false, 999, 3, 1}, 1, "frame 5  max 1850/s  999 swimbots  attraction: big"},
+      {{5, 64, 0, false, 999, 3, 1}, 0, "frame 5  x64  999 alive  big"},
+      {{9, 4, 0, false, 0, 1, 1}, 2, "frame 9  x4  no swimbot left: start a new pool (P)"},
+      {{9, 4, 0, true, 0, 1, 1}, 0, "frame 9  paused  none left: new pool (P)"},
+  };
+  for (const line_case& c : cases) {
+    char text[STATUS_LINE_BYTES];
+    format_status_line(c.facts, c.detail, text);
+    EXPECT_STREQ(text, c.text);
+  }
+}
+
+TEST(StatusLineTest, ItsControlsLieInTheBottomStripFromTheLeft) {
+  struct hit_case {
+    int x, y, height;
+    StatusControl control;
+  };
+  const hit_case cases[] = {
+      {0, 519, 520, STATUS_CONTROL_SLOWER},
+      {STATUS_CONTROL_WIDTH - 1, 520 - STATUS_LINE_HEIGHT, 520, STATUS_CONTROL_SLOWER},
+      {STATUS_CONTROL_WIDTH, 510, 520, STATUS_CONTROL_PAUSE},
+      {2 * STATUS_CONTROL_WIDTH + 3, 1439, 1440, STATUS_CONTROL_STEP},
+      {4 * STATUS_CONTROL_WIDTH - 1, 510, 520, STATUS_CONTROL_FASTER},
+      {4 * STATUS_CONTROL_WIDTH, 510, 520, STATUS_CONTROL_NONE},   // the text
+      {10, 520 - STATUS_LINE_HEIGHT - 1, 520, STATUS_CONTROL_NONE},  // above the strip
+      {-1, 510, 520, STATUS_CONTROL_NONE},
+      {10, 520, 520, STATUS_CONTROL_NONE},
+  };
+  for (const hit_case& c : cases) {
+    EXPECT_EQ(status_control_at(c.x, c.y, c.height), c.control) << c.x << ", " << c.y;
+  }
 }
 
 }  // namespace

@@ -3,14 +3,16 @@
 // buffer on screen, and spends the rest of every frame asleep waiting for input.
 //
 // Invariants:
-// - The scene is drawn once per computed frame (its drawing takes no random
-//   numbers, but the frame's do); an uncovered window shows the last picture
-//   again, and a new size draws the same frame into the new buffer.
+// - The time controls decide how many frames a turn computes and whether it
+//   draws (drawing takes no random numbers, the frames' do); an uncovered
+//   window shows the last picture again, and a new size draws the same frame
+//   into the new buffer.
 // - terminate runs once, however many ways the program is asked to end.
 // - The commands never see a drawing area below 1 pixel, a mouse position
 //   outside it, or two presses or releases for one gesture.
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,13 +56,39 @@ constexpr char NO_DISPLAY_MESSAGE[] =
     "under a virtual one: xvfb-run -a tidemere (from the source folder: xvfb-run -a ./run.sh)\n";
 
 constexpr char USAGE[] =
-    "Usage: tidemere [--help | --version]\n"
+    "Usage: tidemere [--seed S] [--help | --version]\n"
     "Opens the swimbot pool in its window. The pool is saved when the window closes and\n"
-    "restored at the next start, in the folder the program is started in.\n";
+    "restored at the next start, in the folder the program is started in.\n"
+    "--seed S (0 to 4294967295) starts the random stream from the clock reading S rather\n"
+    "than the process clock's; debug.txt names the reading of every start, so a window run\n"
+    "without a recent pool file is replayed by tidemere-batch new --seed S.\n";
+
+// A whole decimal number from 0 to 4294967295.
+bool parse_clock_reading(const char* text, uint32_t* reading) {
+  if (text == nullptr || *text == '\0') return false;
+  uint64_t value = 0;
+  for (const char* c = text; *c != '\0'; c++) {
+    if (*c < '0' || *c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(*c - '0');
+    if (value > UINT32_MAX) return false;
+  }
+  *reading = static_cast<uint32_t>(value);
+  return true;
+}
 
 // True when the window should open; otherwise *exit_code is what main returns.
-bool arguments_allow_the_window(int argc, char** argv, int* exit_code) {
+bool arguments_allow_the_window(int argc, char** argv, int* exit_code, bool* has_seed, uint32_t* seed) {
   for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--seed") == 0) {
+      if (i + 1 < argc && parse_clock_reading(argv[i + 1], seed)) {
+        *has_seed = true;
+        i++;
+        continue;
+      }
+      std::fprintf(stderr, "tidemere: --seed needs a whole number from 0 to 4294967295\n%s", USAGE);
+      *exit_code = 2;
+      return false;
+    }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(USAGE, stdout);
       *exit_code = 0;
@@ -117,7 +145,7 @@ void size_changed(int width, int height) {
                  host.drawing_area.height, SDL_GetError());
   }
   resize_screen(host.drawing_area);
-  show_graphics(host.drawing_area);  // the same frame, drawn at the new size
+  show_window(host.drawing_area);  // the same frame, drawn at the new size
 }
 
 int clamp_x(int x) { return clamp_to_drawing_area(x, host.drawing_area.width); }
@@ -273,7 +301,9 @@ bool shut_down() {
 
 int main(int argc, char** argv) {
   int exit_code = 0;
-  if (!arguments_allow_the_window(argc, argv, &exit_code)) return exit_code;
+  bool has_seed = false;
+  uint32_t seed = 0;
+  if (!arguments_allow_the_window(argc, argv, &exit_code, &has_seed, &seed)) return exit_code;
   K_install_host_services(DESKTOP_SERVICES);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "Tidemere: %s\n%s", SDL_GetError(), NO_DISPLAY_MESSAGE);
@@ -291,17 +321,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  initialize(host.drawing_area);
+  initialize(host.drawing_area, has_seed ? &seed : nullptr);
   resize_screen(host.drawing_area);
   SDL_ShowWindow(host.window);
-  show_graphics(host.drawing_area);
+  show_window(host.drawing_area);
 
   SDL_Event event;
   while (!host.quit_requested) {
     while (!host.quit_requested && SDL_PollEvent(&event)) dispatch(event);
     if (host.quit_requested) break;
-    compute();
-    show_graphics(host.drawing_area);
+    run_turn(host.drawing_area);
   }
 
   const bool saved = shut_down();

@@ -16,7 +16,9 @@
 #include "app/K_mouse.h"
 #include "app/host_keys.h"
 #include "app/session.h"
+#include "app/time_controls.h"
 #include "kit/K_file_io.h"
+#include "kit/K_graphics_library.h"
 #include "kit/K_host_services.h"
 #include "observe/microscope.h"
 #include "render/scene_view.h"
@@ -25,6 +27,7 @@
 #include "sim/pond.h"
 #include "sim/swimmers.h"
 #include "ui/interface.h"
+#include "ui/status_line.h"
 
 namespace {
 
@@ -37,9 +40,10 @@ struct command_state_type {
   bool grabbing_food;           // the last press on the water took a food bit
   bool grabbing_pond_obstacle;  // the last press on the water took a wall; cleared at release
   int pressed_button;           // the button the gesture started on, NO_BUTTON for none
+  bool pressed_status_control;  // the gesture started on the status line's controls: it does nothing else
 };
 
-command_state_type commands = {false, false, NO_BUTTON};
+command_state_type commands = {false, false, NO_BUTTON, false};
 
 // Buttons whose release replaces the pool, loads, commits a choice or kills:
 // they act only for a gesture that started on them.
@@ -76,6 +80,25 @@ void translate_and_let_go(float x, float y) {
 }
 
 void back_to_microscope() { switch_microscope_screen(1); }
+
+// The status line's control under the pointer, when the line is shown.
+StatusControl status_control_under(int x, int y) {
+  if (!time_controls_record().status_line_shown) return STATUS_CONTROL_NONE;
+  int width = 0;
+  int height = 0;
+  get_graphics_window_size(&width, &height);
+  return status_control_at(x, y, height);
+}
+
+void use_status_control(StatusControl control) {
+  switch (control) {
+    case STATUS_CONTROL_SLOWER: halve_speed(); break;
+    case STATUS_CONTROL_PAUSE: toggle_pause(); break;
+    case STATUS_CONTROL_STEP: request_single_step(); break;
+    case STATUS_CONTROL_FASTER: double_speed(); break;
+    default: break;
+  }
+}
 
 void focus_on_selected_swimmer() {
   const int s = living_selected_swimmer();
@@ -428,16 +451,18 @@ void release_button(int b) {
 
 }  // namespace
 
-void initialize_commands() { commands = {false, false, NO_BUTTON}; }
+void initialize_commands() { commands = {false, false, NO_BUTTON, false}; }
 
 
 void move_mouse(int x, int y) {
+  request_redraw();
   K_set_mouse_position(x, y);
   set_pond_mouse_position(pond_point_of_pixel(scene_camera(), x, y));
 }
 
 void press_mouse_button(int left_or_right_button, int x, int y) {
   (void)left_or_right_button;
+  request_view_turns();
   K_set_mouse_position(x, y);
   K_set_mouse_down();
   compute_mouse_triggered_events();
@@ -445,6 +470,7 @@ void press_mouse_button(int left_or_right_button, int x, int y) {
 
 void release_mouse_button(int left_or_right_button, int x, int y) {
   (void)left_or_right_button;
+  request_view_turns();
   K_set_mouse_position(x, y);
   K_set_mouse_up();
   compute_mouse_triggered_events();
@@ -453,6 +479,18 @@ void release_mouse_button(int left_or_right_button, int x, int y) {
 void compute_mouse_triggered_events() {
   const pixel_type m = mouse_pixel();
   const int status = K_get_mouse_button_status();
+  if (status == K_MOUSE_PRESSED) {
+    const StatusControl control = status_control_under(m.x, m.y);
+    commands.pressed_status_control = control != STATUS_CONTROL_NONE;
+    if (commands.pressed_status_control) {
+      use_status_control(control);
+      return;
+    }
+  }
+  if (commands.pressed_status_control) {
+    if (status == K_MOUSE_RELEASED || status == K_MOUSE_UP) commands.pressed_status_control = false;
+    return;
+  }
   const int b = compute_button_states(m.x, m.y, status);
   switch (status) {
     case K_MOUSE_PRESSED:
@@ -488,17 +526,25 @@ void press_key(uint16_t k) {
   K_print_int(k);
   K_print_text(" key pressed");
   K_new_line();
+  request_redraw();
   switch (k) {
+    case VK_SPACE: toggle_pause(); break;
+    case VK_PERIOD: request_single_step(); break;
+    case VK_CLOSE_BRACKET: double_speed(); break;
+    case VK_OPEN_BRACKET: halve_speed(); break;
+    case VK_STATUS_LINE: toggle_status_line(); break;
     case VK_F1:
     case 'I':
       open_help_screen();
       break;
     case VK_NUMPAD_PLUS:
     case VK_PLUS_EQUALS:
+      request_view_turns();
       zoom_and_let_go(-1.0f);
       break;
     case VK_NUMPAD_MINUS:
     case VK_MINUS:
+      request_view_turns();
       zoom_and_let_go(1.0f);
       break;
     // P and S do what their tabs do, and a click on a tab hides the title.
@@ -536,12 +582,25 @@ void press_key(uint16_t k) {
   }
 }
 
-void press_left_arrow_key() { translate_and_let_go(-1.0f, 0.0f); }
-void press_right_arrow_key() { translate_and_let_go(1.0f, 0.0f); }
-void press_up_arrow_key() { translate_and_let_go(0.0f, 1.0f); }
-void press_down_arrow_key() { translate_and_let_go(0.0f, -1.0f); }
+void press_left_arrow_key() {
+  request_view_turns();
+  translate_and_let_go(-1.0f, 0.0f);
+}
+void press_right_arrow_key() {
+  request_view_turns();
+  translate_and_let_go(1.0f, 0.0f);
+}
+void press_up_arrow_key() {
+  request_view_turns();
+  translate_and_let_go(0.0f, 1.0f);
+}
+void press_down_arrow_key() {
+  request_view_turns();
+  translate_and_let_go(0.0f, -1.0f);
+}
 
 void turn_mouse_wheel(int notches) {
+  request_view_turns();
   for (; notches > 0; notches--) zoom_and_let_go(-1.0f);
   for (; notches < 0; notches++) zoom_and_let_go(1.0f);
 }

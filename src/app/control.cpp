@@ -17,6 +17,7 @@
 
 #include "app/K_mouse.h"
 #include "app/commands.h"
+#include "app/time_controls.h"
 #include "kit/K_assert.h"
 #include "kit/K_file_io.h"
 #include "kit/K_host_services.h"
@@ -30,16 +31,29 @@
 #include "render/show_swimmers.h"
 #include "ui/interface.h"
 #include "ui/show_interface.h"
+#include "ui/status_line.h"
+#include "sim/attraction.h"
 #include "sim/food.h"
 #include "sim/pond.h"
 
 namespace {
 
 constexpr int WATER_COLOR = PALETTE_WATER;  // colour-map entry the back buffer is cleared to
+constexpr uint32_t RATE_WINDOW_MILLISECONDS = 1000;  // the max speed's rate is measured over about this long
+// Turns a paused window goes on drawing (and moving the panels, and the view
+// when the input moved it) after input, so an opening panel or a zoom settles.
+constexpr int PAUSED_TURNS_AFTER_INPUT = 30;
 
 // Reset by start_up.
 struct controller_state_type {
   uint32_t tick_count;    // tick at the end of the previous pacing; 0 before the first
+  uint32_t clock_reading; // the random stream's seed at start-up
+  uint32_t draw_milliseconds;  // the last picture's drawing time, left out of a max-speed turn's computing
+  bool measuring_rate;    // the previous turn ran at max
+  uint32_t rate_start_tick;
+  uint32_t rate_frames;   // computed since rate_start_tick
+  int paused_turns_left;  // turns a paused window still draws
+  int paused_view_turns_left;  // of which the view moves too
 };
 
 controller_state_type controller = {};
@@ -72,7 +86,9 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
               uint32_t further_draws) {
   clear_leftovers_of_an_earlier_run();
   controller = {};
+  controller.clock_reading = clock_reading;
   initialize_session();
+  initialize_time_controls();
   if (debug_file_name != nullptr) K_open_file(debug_file_name);
   K_reset_randomizer();
   K_initialize_randomizer(clock_reading);
@@ -95,9 +111,18 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   advance_scene_animation();  // the first picture's step (it places no sparkle yet)
 }
 
-void initialize(const K_window_type& window) {
+void initialize(const K_window_type& window, const uint32_t* fixed_clock_reading) {
   char debug_file[K_FILE_LOCATION_BYTES];
-  start_up(window, static_cast<uint32_t>(std::clock()), K_file_location(DEBUG_FILE_NAME, debug_file) ? debug_file : nullptr);
+  const uint32_t clock_reading =
+      fixed_clock_reading != nullptr ? *fixed_clock_reading : static_cast<uint32_t>(std::clock());
+  start_up(window, clock_reading, K_file_location(DEBUG_FILE_NAME, debug_file) ? debug_file : nullptr);
+  // Without a recent pool, tidemere-batch new --seed with this reading replays the run.
+  K_print_text("Clock reading ");
+  K_print_int(static_cast<int>(clock_reading));
+  K_print_text(" (tidemere --seed ");
+  K_print_int(static_cast<int>(clock_reading));
+  K_print_text(" starts with it again)");
+  K_new_line();
   bool compatible_version = true;
   restore_recent_pool(&compatible_version);
   K_print_text("Starting at time ");
@@ -117,7 +142,14 @@ void resize_screen(const K_window_type& window) {
   if (refused_pool_notice) show_refused_pool_notice();
 }
 
+uint32_t start_up_clock_reading() { return controller.clock_reading; }
+
 void compute() {
+  compute_frame();
+  keepFrameDurationBelowLimit();
+}
+
+void compute_frame() {
   advance_simulation_time();
   K_compute_mouse();
   compute_mouse_triggered_events();
@@ -129,7 +161,6 @@ void compute() {
   compute_statistics(get_simulation_time());
   follow_up_selected_swimmer();
   advance_scene_animation();
-  keepFrameDurationBelowLimit();
 }
 
 void show_scene() {
@@ -146,6 +177,21 @@ void show_graphics(const K_window_type& window) {
   show_interface();
   const stats_screen_type& graph_panel = interface_record().stats_screen;
   show_statistics(graph_panel.left, graph_panel.bottom, graph_panel.right, graph_panel.top);
+  swapbuffers(window);
+}
+
+void show_window(const K_window_type& window) {
+  show_scene();
+  show_interface();
+  const stats_screen_type& graph_panel = interface_record().stats_screen;
+  show_statistics(graph_panel.left, graph_panel.bottom, graph_panel.right, graph_panel.top);
+  const time_controls_type& t = time_controls_record();
+  if (t.status_line_shown) {
+    const status_line_facts_type facts = {get_simulation_time(), frames_per_turn(t.speed_level), t.frames_per_second,
+                                          t.paused, get_number_of_swimmers(), get_attraction(),
+                                          controller.clock_reading};
+    show_status_line(facts);
+  }
   swapbuffers(window);
 }
 
@@ -181,3 +227,87 @@ void keepFrameDurationBelowLimit() {
   controller.tick_count = now;
 }
 
+
+namespace {
+
+// A paused turn: no frame, but the mouse, the panels and (after input that
+// moved it) the view go on, for a while after input.
+bool run_paused_turn() {
+  if (take_step_request()) {
+    compute_frame();
+    return true;
+  }
+  if (take_redraw_request()) controller.paused_turns_left = PAUSED_TURNS_AFTER_INPUT;
+  if (take_view_turns_request()) controller.paused_view_turns_left = PAUSED_TURNS_AFTER_INPUT;
+  if (K_get_mouse_button_status() != K_MOUSE_UP) controller.paused_turns_left = PAUSED_TURNS_AFTER_INPUT;
+  if (controller.paused_turns_left <= 0) return false;
+  controller.paused_turns_left--;
+  K_compute_mouse();
+  compute_mouse_triggered_events();
+  compute_interface();
+  if (controller.paused_view_turns_left > 0) {
+    controller.paused_view_turns_left--;
+    compute_microscope();
+  }
+  return true;
+}
+
+// As many frames as fit in the paced frame beside the picture; the rate is
+// measured over about a second.
+void run_max_speed_frames() {
+  const K_host_services_type& host = K_host_services();
+  if (host.tick == nullptr) {
+    for (uint32_t f = 0; f < FRAMES_PER_TURN_WITHOUT_TICK; f++) compute_frame();
+    return;
+  }
+  uint32_t now = host.tick();
+  if (!controller.measuring_rate) {
+    controller.measuring_rate = true;
+    controller.rate_start_tick = now;
+    controller.rate_frames = 0;
+  }
+  const uint32_t budget =
+      controller.draw_milliseconds < FRAME_DURATION_LIMIT ? FRAME_DURATION_LIMIT - controller.draw_milliseconds : 1;
+  do {
+    compute_frame();
+    controller.rate_frames++;
+    now = host.tick();
+  } while (now - controller.tick_count < budget);
+  const uint32_t elapsed = now - controller.rate_start_tick;
+  if (elapsed >= RATE_WINDOW_MILLISECONDS) {
+    set_measured_frames_per_second(static_cast<uint32_t>(uint64_t{controller.rate_frames} * 1000 / elapsed));
+    controller.rate_start_tick = now;
+    controller.rate_frames = 0;
+  }
+}
+
+void show_window_timed(const K_window_type& window) {
+  const K_host_services_type& host = K_host_services();
+  const uint32_t before = host.tick != nullptr ? host.tick() : 0;
+  show_window(window);
+  controller.draw_milliseconds = host.tick != nullptr ? host.tick() - before : 0;
+}
+
+}  // namespace
+
+void run_turn(const K_window_type& window) {
+  const time_controls_type& t = time_controls_record();
+  const bool at_max = !t.paused && frames_per_turn(t.speed_level) == 0;
+  if (!at_max) controller.measuring_rate = false;
+  if (t.paused) {
+    if (run_paused_turn()) show_window_timed(window);
+  } else {
+    take_step_request();
+    take_redraw_request();
+    take_view_turns_request();
+    controller.paused_turns_left = 0;
+    controller.paused_view_turns_left = 0;
+    if (at_max) {
+      run_max_speed_frames();
+    } else {
+      for (uint32_t f = frames_per_turn(t.speed_level); f > 0; f--) compute_frame();
+    }
+    show_window_timed(window);
+  }
+  keepFrameDurationBelowLimit();
+}

@@ -22,10 +22,26 @@ constexpr int HEADLESS_WINDOW_HEIGHT = 520;
 // numbers and leaves the pool as it is). compute() ends with the scene's
 // animation step for the picture that follows it, so the headless runner,
 // which never draws, keeps the same random stream.
-void initialize(const K_window_type& window);     // start-up with the clock seed, then the recent pool
+// Start-up seeded with the process clock's reading, or with *fixed_clock_reading
+// when given (so a run can be replayed), then the recent pool. The reading is
+// written to the debug file.
+void initialize(const K_window_type& window, const uint32_t* fixed_clock_reading = nullptr);
+uint32_t start_up_clock_reading();  // the reading the random stream was seeded with
 void resize_screen(const K_window_type& window);  // back buffer, viewport, microscope
 void compute();                                   // one frame, paced
+void compute_frame();                             // one frame, unpaced
 void show_graphics(const K_window_type& window);  // draws the frame and hands it to the presenter; draws no random numbers
+// show_graphics with the status line over it when it is shown.
+void show_window(const K_window_type& window);
+// One turn of the desktop host's loop under the time controls (app/time_controls):
+// the frames they ask for (none while paused unless a step is owed, 1, 2, 4,
+// ... or, at max, as many as fit before the next picture is due), then the
+// picture when there is something new to show, then the pacing's wait, in
+// which input arrives. Input is taken between frames only, and every frame is
+// compute_frame, so a pool runs the same at every speed and through pauses.
+// While paused, a turn after input still moves the mouse, the panels and the
+// view (a drag, a zoom) and draws them.
+void run_turn(const K_window_type& window);
 // The scene alone (water, pool, food, annotations, swimbots), without panels
 // or graphs, into the back buffer: pictures and films made without a window.
 void show_scene();

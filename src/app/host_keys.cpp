@@ -43,18 +43,18 @@ uint16_t virtual_key_of_character(int32_t character) {
     case '\t': return 9;
     case '\r': return 13;
     case 27: return VK_ESCAPE;
-    case ' ': return 32;
+    case ' ': return VK_SPACE;
     case 127: return 46;  // Delete
     case '=': case '+': return VK_PLUS_EQUALS;
     case '-': return VK_MINUS;
     case ';': return 186;
     case ',': return 188;
-    case '.': return 190;
+    case '.': return VK_PERIOD;
     case '/': return 191;
     case '`': return 192;
-    case '[': return 219;
+    case '[': return VK_OPEN_BRACKET;
     case '\\': return 220;
-    case ']': return 221;
+    case ']': return VK_CLOSE_BRACKET;
     case '\'': return 222;
     default: return VK_NONE;
   }

@@ -54,6 +54,11 @@ constexpr uint16_t VK_NUMPAD_PLUS = 107;
 constexpr uint16_t VK_NUMPAD_MINUS = 109;
 constexpr uint16_t VK_PLUS_EQUALS = 187;
 constexpr uint16_t VK_MINUS = 189;
+constexpr uint16_t VK_SPACE = 32;           // pauses and resumes
+constexpr uint16_t VK_PERIOD = 190;         // one frame while paused
+constexpr uint16_t VK_OPEN_BRACKET = 219;   // half the speed
+constexpr uint16_t VK_CLOSE_BRACKET = 221;  // double the speed
+constexpr uint16_t VK_STATUS_LINE = 'T';    // shows or hides the status line
 
 // The virtual-key code of a pressed key, from its key code and, for letters
 // only, its position: a layout whose letters are not Latin still gives the

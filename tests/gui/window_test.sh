@@ -5,7 +5,10 @@
 # does; then check the debug file and the saved pools, start again and check
 # that the pool goes on from where it was; then start with a recent pool that
 # does not load (the pool panel must say so, also after a size change) and
-# make the exit save fail (a message box, and a non-zero exit status).
+# make the exit save fail (a message box, and a non-zero exit status); then,
+# in a fresh folder and with a fixed clock reading, pause, step, change the
+# speed and read the status line, and check that the pool the window saved is
+# the one the headless runner makes from that reading in as many frames.
 # Screenshots stay in
 # <build>/gui_shots for a person to look at.
 # Usage: window_test.sh BUILD_FOLDER (exit 77: skipped, a tool is missing)
@@ -36,8 +39,8 @@ WIDTH=500
 HEIGHT=520
 pid=""
 wid=""
-start_program() {
-  "$build/tidemere" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+start_program() {  # [ARGUMENTS]
+  "$build/tidemere" "$@" >"$work/stdout.txt" 2>"$work/stderr.txt" &
   pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Tidemere' | head -n 1)
   [ -n "$wid" ] || { fail "no window appeared"; cat "$work/stderr.txt"; exit 1; }
@@ -181,6 +184,65 @@ expect_panel 12-refused-pool-resized
 [ "$(cat recent_pool_version_4.tdm.refused 2>/dev/null)" = "not a pool" ] || fail "the refused pool was not set aside"
 mkdir recent_pool_version_4.tdm  # nothing can be renamed over a folder
 close_program save-fails
+
+# --- Fourth run: time in the user's hands, with no mouse input at all.
+mkdir "$work/replay" && cd "$work/replay" || exit 1
+xdotool mousemove 1010 760  # the pointer stays outside the window
+start_program --seed 4321
+# The status line's text, right of its four controls, at the window's bottom.
+status_strip() { convert "$shots/$1.png" -crop 412x16+88+504 +repage "$work/$1-status.png"; }
+strip_changes() { compare -metric AE "$work/$1-status.png" "$work/$2-status.png" null: 2>&1 | cut -d' ' -f1; }
+shot 14-running
+sleep 0.5
+shot 15-running-later
+status_strip 14-running
+status_strip 15-running-later
+[ "$(strip_changes 14-running 15-running-later)" -gt 0 ] || fail "the frame number does not advance while running"
+key space
+settle
+shot 16-paused
+sleep 1
+shot 17-still-paused
+status_strip 16-paused
+status_strip 17-still-paused
+[ "$(strip_changes 16-paused 17-still-paused)" -eq 0 ] || fail "the status line changed while paused"
+key period period period
+settle
+shot 18-stepped
+status_strip 18-stepped
+[ "$(strip_changes 17-still-paused 18-stepped)" -gt 0 ] || fail "'.' did not step a frame while paused"
+key bracketright bracketright bracketright
+shot 19-x8-paused
+key space
+sleep 1
+shot 20-x8
+key bracketright bracketright bracketright bracketright
+sleep 2
+shot 21-max
+key bracketleft bracketleft
+sleep 0.5
+key space
+settle
+shot 22-paused-again
+key t
+settle
+shot 23-status-hidden
+close_program
+grep -qx "Clock reading 4321 (tidemere --seed 4321 starts with it again)" debug.txt ||
+  fail "debug.txt does not name the clock reading: $(grep -m1 '^Clock' debug.txt)"
+for code in 32 190 219 221 84; do
+  grep -qx "$code key pressed" debug.txt || fail "debug.txt has no line for key $code"
+done
+frames_run=$(field recent_pool_version_4.tdm "simulation time")
+if [ "${frames_run:-0}" -gt 0 ]; then
+  "$build/tidemere-batch" new --seed 4321 --frames "$frames_run" --out replay.tdm >/dev/null ||
+    fail "the runner could not replay the window's run"
+  cmp -s recent_pool_version_4.tdm replay.tdm ||
+    fail "the window's pool after $frames_run frames at mixed speeds differs from the runner's from the same seed"
+else
+  fail "the window's run saved no frames"
+fi
+cd "$work" || exit 1
 
 if [ $failures -gt 0 ]; then
   echo "stderr of the program:"; cat "$work/stderr.txt"
