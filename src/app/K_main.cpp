@@ -12,6 +12,7 @@
 //   outside it, or two presses or releases for one gesture.
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,14 @@ bool parse_clock_reading(const char* text, uint32_t* reading) {
   return true;
 }
 
+// 0 when all that was printed reached standard output; 1, said on stderr, when
+// it did not (a full disk, a closed pipe), so a script can tell.
+int standard_output_written() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  std::fprintf(stderr, "tidemere: couldn't write to standard output: %s\n", std::strerror(errno));
+  return 1;
+}
+
 // True when the window should open; otherwise *exit_code is what main returns.
 bool arguments_allow_the_window(int argc, char** argv, int* exit_code, bool* has_seed, uint32_t* seed) {
   for (int i = 1; i < argc; i++) {
@@ -91,12 +100,12 @@ bool arguments_allow_the_window(int argc, char** argv, int* exit_code, bool* has
     }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(USAGE, stdout);
-      *exit_code = 0;
+      *exit_code = standard_output_written();
       return false;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("tidemere %s\n", TIDEMERE_VERSION);
-      *exit_code = 0;
+      *exit_code = standard_output_written();
       return false;
     }
     std::fprintf(stderr, "tidemere: unknown argument %s\n%s", argv[i], USAGE);

@@ -27,7 +27,7 @@ for tool in tidemere $(cd "$source_dir/tools" && ls -- *.cpp | sed 's/\.cpp$//')
   "$build/$tool" --no-such-option >out.txt 2>err.txt
   status=$?
   [ "$status" -eq 2 ] || fail "$tool --no-such-option exited $status, not 2"
-  if [ "$tool" != tidemere ] && [ -w /dev/full ]; then  # the desktop program is not a tool of this folder
+  if [ -w /dev/full ]; then
     "$build/$tool" --help >/dev/full 2>err.txt
     status=$?
     [ "$status" -eq 1 ] || fail "$tool --help into a full device exited $status, not 1"
