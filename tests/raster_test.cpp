@@ -1,12 +1,67 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 
 #include "kit/K_raster.h"
 
 namespace {
+
+// The fill and line as first written, one crossing test per edge per row and
+// one pixel at a time; the raster layer must draw exactly the same pixels.
+namespace reference {
+
+int64_t floor_divide(int64_t numerator, int64_t denominator) {
+  int64_t q = numerator / denominator;
+  if (numerator % denominator != 0 && numerator < 0) q--;
+  return q;
+}
+
+void line(const K_raster_image_type& image, int x0, int y0, int x1, int y1, uint16_t pixel) {
+  const int64_t dx = static_cast<int64_t>(x1) - x0;
+  const int64_t dy = static_cast<int64_t>(y1) - y0;
+  if (dx == 0 && dy == 0) return;
+  const bool x_major = std::llabs(dx) >= std::llabs(dy);
+  const int64_t major_start = x_major ? x0 : y0;
+  const int64_t minor_start = x_major ? y0 : x0;
+  const int64_t major_delta = x_major ? dx : dy;
+  const int64_t minor_delta = x_major ? dy : dx;
+  const int64_t length = std::llabs(major_delta);
+  const int64_t direction = major_delta > 0 ? 1 : -1;
+  for (int64_t i = 0; i < length; i++) {
+    const int64_t major = major_start + direction * i;
+    const int64_t minor = minor_start + floor_divide(2 * i * minor_delta + length, 2 * length);
+    const int64_t x = x_major ? major : minor;
+    const int64_t y = x_major ? minor : major;
+    if (x >= 0 && x < image.width && y >= 0 && y < image.height) image.pixels[y * image.pitch_in_pixels + x] = pixel;
+  }
+}
+
+void polygon(const K_raster_image_type& image, const K_raster_point_type* p, int n, uint16_t fill, uint16_t outline) {
+  for (int y = 0; y < image.height; y++) {
+    const double sample_y = y + 0.5;
+    std::vector<double> crossing;
+    for (int i = 0; i < n; i++) {
+      const K_raster_point_type& a = p[i];
+      const K_raster_point_type& b = p[(i + 1) % n];
+      if ((a.y > sample_y) == (b.y > sample_y)) continue;
+      const double t = (sample_y - a.y) / (static_cast<double>(b.y) - a.y);
+      crossing.push_back(a.x + t * (static_cast<double>(b.x) - a.x));
+    }
+    std::sort(crossing.begin(), crossing.end());
+    for (size_t i = 0; i + 1 < crossing.size(); i += 2) {
+      const int begin = std::max(static_cast<int>(std::ceil(crossing[i] - 0.5)), 0);
+      const int end = std::min(static_cast<int>(std::ceil(crossing[i + 1] - 0.5)), image.width);
+      for (int x = begin; x < end; x++) image.pixels[y * image.pitch_in_pixels + x] = fill;
+    }
+  }
+  for (int i = 0; i < n; i++) line(image, p[i].x, p[i].y, p[(i + 1) % n].x, p[(i + 1) % n].y, outline);
+}
+
+}  // namespace reference
 
 constexpr uint16_t INK = 0x7FFF;
 constexpr uint16_t OTHER_INK = 0x001F;
@@ -192,6 +247,65 @@ TEST_F(RasterTest, NullImageDrawsNothing) {
   K_raster_ellipse(none, 0, 0, 5, 5, INK, INK);
   K_raster_polygon(none, p, 3, INK, INK);
   EXPECT_TRUE(canaries_intact());
+}
+
+// Shapes on a 23 x 17 image (odd sizes): thin, concave, self-crossing, clipped
+// at every edge and corner, degenerate and sub-pixel, plus random ones.
+TEST_F(RasterTest, PolygonsAndLinesMatchTheReferencePixelForPixel) {
+  constexpr int W = 23;
+  constexpr int H = 17;
+  std::vector<std::vector<K_raster_point_type>> shapes = {
+      {{3, 3}, {4, 14}},                                  // two points: a line there and back
+      {{5, 5}},                                           // one point: nothing
+      {{7, 7}, {7, 7}, {7, 7}},                           // all on one pixel
+      {{2, 4}, {20, 5}, {2, 5}},                          // a sliver one row high
+      {{10, 1}, {11, 16}, {10, 16}},                      // a sliver one column wide
+      {{1, 1}, {21, 1}, {21, 2}, {1, 2}},                 // a flat bar
+      {{2, 2}, {20, 2}, {20, 15}, {11, 6}, {2, 15}},      // concave notch from below
+      {{2, 2}, {20, 15}, {20, 2}, {2, 15}},               // a bow tie
+      {{11, 1}, {17, 15}, {2, 6}, {20, 6}, {5, 15}},      // a pentagram
+      {{-6, 3}, {8, -4}, {12, 9}},                        // out past left and top
+      {{15, 3}, {30, 8}, {14, 12}},                       // out past the right
+      {{4, 10}, {18, 11}, {9, 25}},                       // out past the bottom
+      {{-5, -5}, {28, -5}, {28, 22}, {-5, 22}},           // covering the whole image
+      {{-9, -9}, {-1, -3}, {-4, 30}},                     // wholly to the left
+      {{24, 0}, {40, 3}, {30, 10}},                       // wholly to the right
+      {{3, -10}, {9, -1}, {15, -6}},                      // wholly above
+      {{3, 17}, {9, 30}, {15, 18}},                       // wholly below
+      {{-3, -3}, {25, 19}, {26, 18}, {-2, -4}},           // a thin diagonal across all
+      {{12, 8}, {13, 8}, {13, 9}},                        // sub-pixel triangle
+      {{6, 6}, {7, 6}, {7, 7}, {6, 7}},                   // one pixel square
+      {{1, 8}, {6, 3}, {11, 8}, {16, 3}, {21, 8}, {16, 13}, {11, 8}, {6, 13}},  // touching at a vertex
+      {{0, 0}, {22, 0}, {22, 16}, {0, 16}, {0, 0}, {11, 4}, {18, 8}, {11, 12}, {4, 8}, {11, 4}},  // a hole
+  };
+  std::srand(7);
+  for (int i = 0; i < 400; i++) {
+    std::vector<K_raster_point_type> random_shape(3 + std::rand() % 14);
+    for (K_raster_point_type& q : random_shape) q = {std::rand() % 41 - 9, std::rand() % 33 - 8};
+    shapes.push_back(random_shape);
+  }
+  std::vector<uint16_t> expected(static_cast<size_t>(W) * H);
+  const K_raster_image_type expected_image{expected.data(), W, H, W};
+  for (size_t s = 0; s < shapes.size(); s++) {
+    make_image(W, H);
+    std::fill(expected.begin(), expected.end(), 0);
+    const std::vector<K_raster_point_type>& shape = shapes[s];
+    const int n = static_cast<int>(shape.size());
+    K_raster_polygon(image, shape.data(), n, INK, OTHER_INK);
+    reference::polygon(expected_image, shape.data(), n, INK, OTHER_INK);
+    // A line from each vertex to the image's centre and one from far outside through it.
+    for (const K_raster_point_type& q : shape) {
+      K_raster_line(image, q.x, q.y, 11, 8, CANARY + 1);
+      reference::line(expected_image, q.x, q.y, 11, 8, CANARY + 1);
+      K_raster_line(image, 11 - 9 * q.x, 8 - 9 * q.y, 11 + 9 * q.y, 8 + 9 * q.x, CANARY + 2);
+      reference::line(expected_image, 11 - 9 * q.x, 8 - 9 * q.y, 11 + 9 * q.y, 8 + 9 * q.x, CANARY + 2);
+    }
+    int differences = 0;
+    for (int y = 0; y < H; y++)
+      for (int x = 0; x < W; x++) differences += at(x, y) != expected[static_cast<size_t>(y) * W + x];
+    EXPECT_EQ(differences, 0) << "shape " << s;
+    EXPECT_TRUE(canaries_intact()) << "shape " << s;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -17,12 +18,33 @@ int64_t floor_divide(int64_t numerator, int64_t denominator) {  // denominator >
   return q;
 }
 
+using eight_pixels_type = uint16_t __attribute__((vector_size(16)));
+
+// Writes count pixels from `to` eight at a time; the last eight may overlap
+// the ones before, so there is no pixel-by-pixel tail above eight.
+void fill_pixels(uint16_t* to, int count, uint16_t pixel) {
+  if (count < 8) {
+    for (int i = 0; i < count; i++) to[i] = pixel;
+    return;
+  }
+  eight_pixels_type eight;
+  for (int i = 0; i < 8; i++) eight[i] = pixel;
+  for (int i = 0; i + 8 < count; i += 8) std::memcpy(to + i, &eight, sizeof eight);
+  std::memcpy(to + count - 8, &eight, sizeof eight);
+}
+
+int32_t floor_divide_32(int32_t numerator, int32_t denominator) {  // denominator > 0
+  int32_t q = numerator / denominator;
+  if (numerator % denominator != 0 && numerator < 0) q--;
+  return q;
+}
+
 void fill_span(const K_raster_image_type& image, int y, int x_begin, int x_end, uint16_t pixel) {
   if (y < 0 || y >= image.height) return;
   x_begin = std::max(x_begin, 0);
   x_end = std::min(x_end, image.width);
   if (x_begin >= x_end) return;
-  std::fill_n(image.pixels + static_cast<int64_t>(y) * image.pitch_in_pixels + x_begin, x_end - x_begin, pixel);
+  fill_pixels(image.pixels + static_cast<int64_t>(y) * image.pitch_in_pixels + x_begin, x_end - x_begin, pixel);
 }
 
 // Pixels whose centres lie inside the ellipse on row y, as [begin, end) within the box.
@@ -48,6 +70,117 @@ span_type ellipse_span(const ellipse_box_type& e, int y) {
   end = std::min(end, e.right);
   if (begin >= end) return {0, 0};
   return {begin, end};
+}
+
+// The same as static_cast<int>(std::ceil(v)) for |v| < 2^31, without the
+// library call: truncation moves up by one where it went down.
+int ceiling(double v) {
+  const int t = static_cast<int>(v);
+  return t + (static_cast<double>(t) < v);
+}
+
+// Edges whose points all lie within this bound take their crossings from
+// exact integer steps: the exact crossing minus one half is a fraction with a
+// denominator of at most 2^15, so unless it is a whole number it lies further from
+// one than the few units in the last place by which the floating-point
+// formula can stray, and both round up to the same pixel.
+constexpr int EXACT_STEP_LIMIT = 1 << 13;
+
+// An edge crosses the centres of rows [first_row, end_row). Its crossing on a
+// row is worked out from its start point exactly as the edge runs, so the
+// rounding, and with it every pixel, does not depend on the walk order.
+struct polygon_edge_type {
+  int first_row;
+  int end_row;
+  double start_x, start_y, delta_x, delta_y;
+  // On the current row the crossing minus one half is (quotient + remainder /
+  // denominator) exactly, 0 <= remainder < denominator; each row adds the step.
+  int64_t quotient, remainder, denominator, step_quotient, step_remainder;
+};
+
+// The first pixel at or right of the crossing: the pixel whose centre is not left of it.
+int crossing_pixel(const polygon_edge_type& e, int y) {
+  const double t = (y + 0.5 - e.start_y) / e.delta_y;
+  return ceiling(e.start_x + t * e.delta_x - 0.5);
+}
+
+// Even-odd fill sampled at pixel centres, rows first_row..last_row (inside the
+// image): only the edges that span a row are visited on it, and each pair of
+// sorted crossings becomes one span.
+void fill_polygon_rows(const K_raster_image_type& image, const K_raster_point_type* p, int n, int first_row,
+                       int last_row, bool exact_steps, uint16_t pixel) {
+  polygon_edge_type edge[K_RASTER_MAX_POLYGON_POINTS];
+  int num_edges = 0;
+  for (int i = 0; i < n; i++) {
+    const K_raster_point_type& a = p[i];
+    const K_raster_point_type& b = p[i + 1 == n ? 0 : i + 1];
+    if (a.y == b.y) continue;
+    // Row y's centre y + 0.5 lies between integer ends exactly when min <= y < max.
+    const int top = std::max(std::min(a.y, b.y), first_row);
+    const int end = std::min(std::max(a.y, b.y), last_row + 1);
+    if (top >= end) continue;
+    polygon_edge_type e{top, end, static_cast<double>(a.x), static_cast<double>(a.y),
+                        static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y, 0, 0, 0, 0, 0};
+    if (exact_steps) {
+      // crossing - 1/2 = ((2 ax - 1) dy + (2 y + 1 - 2 ay) dx) / (2 dy)
+      const int64_t dx = static_cast<int64_t>(b.x) - a.x;
+      const int64_t dy = static_cast<int64_t>(b.y) - a.y;
+      const int64_t sign = dy > 0 ? 1 : -1;
+      const int64_t numerator = sign * ((2 * static_cast<int64_t>(a.x) - 1) * dy + (2 * static_cast<int64_t>(top) + 1 - 2 * static_cast<int64_t>(a.y)) * dx);
+      const int64_t step = sign * 2 * dx;
+      e.denominator = sign * 2 * dy;
+      // Within the bound every term fits 32 bits, where division is cheaper.
+      e.quotient = floor_divide_32(static_cast<int32_t>(numerator), static_cast<int32_t>(e.denominator));
+      e.remainder = numerator - e.quotient * e.denominator;
+      e.step_quotient = floor_divide_32(static_cast<int32_t>(step), static_cast<int32_t>(e.denominator));
+      e.step_remainder = step - e.step_quotient * e.denominator;
+    }
+    // Kept in order of first row, so the active ones are found by a moving start.
+    int k = num_edges++;
+    for (; k > 0 && edge[k - 1].first_row > top; k--) edge[k] = edge[k - 1];
+    edge[k] = e;
+  }
+
+  int active[K_RASTER_MAX_POLYGON_POINTS];
+  int num_active = 0;
+  int next_edge = 0;
+  uint16_t* row = image.pixels + static_cast<int64_t>(first_row) * image.pitch_in_pixels;
+  for (int y = first_row; y <= last_row; y++, row += image.pitch_in_pixels) {
+    int kept = 0;
+    for (int i = 0; i < num_active; i++) {
+      if (edge[active[i]].end_row > y) active[kept++] = active[i];
+    }
+    num_active = kept;
+    while (next_edge < num_edges && edge[next_edge].first_row <= y) active[num_active++] = next_edge++;
+    if (num_active == 0 && next_edge == num_edges) break;
+
+    // Rounding up is monotonic, so sorting the pixels equals sorting the crossings.
+    int crossing[K_RASTER_MAX_POLYGON_POINTS];
+    for (int i = 0; i < num_active; i++) {
+      polygon_edge_type& e = edge[active[i]];
+      int x = 0;
+      if (exact_steps) {
+        // A whole number: the floating-point formula decides which side it rounds to.
+        x = e.remainder != 0 ? static_cast<int>(e.quotient) + 1 : crossing_pixel(e, y);
+        e.quotient += e.step_quotient;
+        e.remainder += e.step_remainder;
+        if (e.remainder >= e.denominator) {
+          e.remainder -= e.denominator;
+          e.quotient++;
+        }
+      } else {
+        x = crossing_pixel(e, y);
+      }
+      int k = i;
+      for (; k > 0 && crossing[k - 1] > x; k--) crossing[k] = crossing[k - 1];
+      crossing[k] = x;
+    }
+    for (int i = 0; i + 1 < num_active; i += 2) {
+      const int begin = std::max(crossing[i], 0);
+      const int end = std::min(crossing[i + 1], image.width);
+      if (begin < end) fill_pixels(row + begin, end - begin, pixel);
+    }
+  }
 }
 
 }  // namespace
@@ -95,24 +228,34 @@ void K_raster_line(const K_raster_image_type& image, int x0, int y0, int x1, int
   const int64_t denominator = 2 * length;
   const int64_t increment = 2 * minor_delta;
   const int64_t numerator = 2 * first * minor_delta + length;
-  int64_t quotient = floor_divide(numerator, denominator);
+  // A line that starts inside the image starts half a step in, without a division.
+  int64_t quotient = first == 0 ? 0 : floor_divide(numerator, denominator);
   int64_t remainder = numerator - quotient * denominator;
+  // Walk a pixel offset: one major stride per step, one minor stride when the
+  // minor coordinate moves; the minor coordinate is checked against the image.
+  const int64_t pitch = image.pitch_in_pixels;
+  const int64_t major_stride = (x_major ? 1 : pitch) * direction;
+  const int64_t minor_stride = x_major ? pitch : 1;
+  int64_t minor = minor_start + quotient;
+  const int64_t major = major_start + direction * first;
+  int64_t offset = x_major ? minor * pitch + major : major * pitch + minor;
+  // The minor coordinate only ever moves one way, so each step adds a whole
+  // stride or nothing, chosen by a mask rather than a branch.
+  const int64_t minor_direction = minor_delta >= 0 ? 1 : -1;
+  const int64_t step_stride = minor_direction * minor_stride;
+  const int64_t step_increment = minor_direction * increment;  // >= 0
+  // Count the remainder toward the next minor step, from 0 up to denominator.
+  int64_t progress = minor_direction > 0 ? remainder : denominator - 1 - remainder;
+  uint16_t* const pixels = image.pixels;
+  const uint64_t size = static_cast<uint64_t>(minor_size);
   for (int64_t i = first; i <= last; i++) {
-    const int64_t major = major_start + direction * i;
-    const int64_t minor = minor_start + quotient;
-    if (minor >= 0 && minor < minor_size) {
-      const int64_t x = x_major ? major : minor;
-      const int64_t y = x_major ? minor : major;
-      image.pixels[y * image.pitch_in_pixels + x] = pixel;
-    }
-    remainder += increment;  // |increment| <= denominator, so one correction at most
-    if (remainder >= denominator) {
-      remainder -= denominator;
-      quotient++;
-    } else if (remainder < 0) {
-      remainder += denominator;
-      quotient--;
-    }
+    if (static_cast<uint64_t>(minor) < size) pixels[offset] = pixel;
+    offset += major_stride;
+    progress += step_increment;
+    const int64_t moves = progress >= denominator ? 1 : 0;
+    progress -= denominator & -moves;
+    minor += minor_direction & -moves;
+    offset += step_stride & -moves;
   }
 }
 
@@ -160,39 +303,29 @@ void K_raster_polygon(const K_raster_image_type& image, const K_raster_point_typ
   if (image.pixels == nullptr || n <= 0) return;
   n = std::min(n, K_RASTER_MAX_POLYGON_POINTS);
   K_raster_point_type p[K_RASTER_MAX_POLYGON_POINTS];
+  int min_x = K_RASTER_COORDINATE_LIMIT;
+  int max_x = -K_RASTER_COORDINATE_LIMIT;
   int min_y = K_RASTER_COORDINATE_LIMIT;
   int max_y = -K_RASTER_COORDINATE_LIMIT;
   for (int i = 0; i < n; i++) {
     p[i] = {clamp_coordinate(points[i].x), clamp_coordinate(points[i].y)};
+    min_x = std::min(min_x, p[i].x);
+    max_x = std::max(max_x, p[i].x);
     min_y = std::min(min_y, p[i].y);
     max_y = std::max(max_y, p[i].y);
   }
+  // Fill spans and outline both stay within the points' bounding box.
+  if (max_x < 0 || min_x >= image.width || max_y < 0 || min_y >= image.height) return;
 
-  // Even-odd fill, sampled at pixel centres.
   const int first_row = std::max(min_y, 0);
   const int last_row = std::min(max_y, image.height - 1);
-  for (int y = first_row; y <= last_row; y++) {
-    const double sample_y = y + 0.5;
-    double crossing[K_RASTER_MAX_POLYGON_POINTS];
-    int num_crossings = 0;
-    for (int i = 0; i < n; i++) {
-      const K_raster_point_type& a = p[i];
-      const K_raster_point_type& b = p[(i + 1) % n];
-      if ((a.y > sample_y) == (b.y > sample_y)) continue;
-      const double t = (sample_y - a.y) / (static_cast<double>(b.y) - a.y);
-      crossing[num_crossings++] = a.x + t * (static_cast<double>(b.x) - a.x);
-    }
-    std::sort(crossing, crossing + num_crossings);
-    for (int i = 0; i + 1 < num_crossings; i += 2) {
-      const int begin = static_cast<int>(std::ceil(crossing[i] - 0.5));
-      const int end = static_cast<int>(std::ceil(crossing[i + 1] - 0.5));
-      fill_span(image, y, begin, end, fill);
-    }
-  }
+  const bool exact_steps = -EXACT_STEP_LIMIT <= min_x && max_x <= EXACT_STEP_LIMIT && -EXACT_STEP_LIMIT <= min_y &&
+                           max_y <= EXACT_STEP_LIMIT;
+  if (first_row <= last_row) fill_polygon_rows(image, p, n, first_row, last_row, exact_steps, fill);
 
   for (int i = 0; i < n; i++) {
     const K_raster_point_type& a = p[i];
-    const K_raster_point_type& b = p[(i + 1) % n];
+    const K_raster_point_type& b = p[i + 1 == n ? 0 : i + 1];
     K_raster_line(image, a.x, a.y, b.x, b.y, outline);
   }
 }
