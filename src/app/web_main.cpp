@@ -102,7 +102,7 @@ void begin(int width, int height) {
 void finish_start() {
   resize_screen(host.drawing_area);
   host.started = true;
-  show_graphics(host.drawing_area);
+  show_window(host.drawing_area);
 }
 
 }  // namespace
@@ -147,10 +147,13 @@ EMSCRIPTEN_KEEPALIVE int web_crowd_pool(int living) {
 }
 
 // One frame: the simulation steps and the scene is drawn into the canvas pixels.
+// One turn of the time controls, as the desktop's loop takes one: the frames
+// the speed asks for (none while paused), then the picture with the status
+// line. The page has no clock for the core, so at max a turn computes a fixed
+// number of frames and the page stays its own pacer.
 EMSCRIPTEN_KEEPALIVE void web_frame() {
   if (!host.started) return;
-  compute();
-  show_graphics(host.drawing_area);
+  run_turn(host.drawing_area);
 }
 
 // Frames computed without drawing (the page's catch-up and its tests).
@@ -164,11 +167,11 @@ EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height) {
   take_drawing_area(width, height);
   if (!host.started) return;
   resize_screen(host.drawing_area);
-  show_graphics(host.drawing_area);
+  show_window(host.drawing_area);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_draw() {
-  if (host.started) show_graphics(host.drawing_area);
+  if (host.started) show_window(host.drawing_area);
 }
 
 EMSCRIPTEN_KEEPALIVE const uint32_t* web_canvas_pixels() { return host.canvas.data(); }
@@ -237,7 +240,7 @@ EMSCRIPTEN_KEEPALIVE int web_open_pool(const char* name) {
     std::fprintf(stderr, "Tidemere: %s was not opened: %s\n", name, report.reason);
     return 0;
   }
-  show_graphics(host.drawing_area);
+  show_window(host.drawing_area);
   return 1;
 }
 

@@ -102,6 +102,21 @@ async function checkRunningPage(page) {
   await page.keyboard.press('F1');
   check((await call(page, 'web_help_open')) === 1, 'F1 opens the help panel');
   await page.keyboard.press('Escape');
+
+  // The time controls: Space pauses, '.' computes one frame, Space resumes.
+  await page.keyboard.press('Space');
+  await sleep(300);
+  const paused = await call(page, 'web_time');
+  await sleep(800);
+  const stillPaused = await call(page, 'web_time');
+  await page.keyboard.press('.');
+  await sleep(300);
+  const stepped = await call(page, 'web_time');
+  check(stillPaused === paused && stepped === paused + 1, 'Space pauses and . steps one frame',
+        `${paused} -> ${stillPaused} -> ${stepped}`);
+  await page.keyboard.press('Space');
+  await sleep(500);
+  check((await call(page, 'web_time')) > stepped, 'Space resumes');
 }
 
 // The pool saved in the browser's storage comes back at the next visit.
