@@ -575,6 +575,10 @@ std::vector<hostile_case> hostile_cases() {
       {"swimbot mass denormal", set_f32(kSwimmer0 + 60, 1e-40f)},
       {"sum of part lengths 0", set_f32(kSwimmer0 + 56, 0.0f)},
       {"part mass 0", set_f32(kPart(1) + 100, 0.0f)},
+      // A body whose numbers are not its parts' drifts away from them, beyond the edge.
+      {"part mass not its length times its thickness", set_f32(kPart(1) + 100, 7.0f)},
+      {"swimbot mass not its parts'", set_f32(kSwimmer0 + 60, 100.0f)},
+      {"sum of part lengths not its parts'", set_f32(kSwimmer0 + 56, 40.0f)},
       {"velocity FLT_MAX", set_f32(kSwimmer0 + 88, FLT_MAX)},
       {"spin -FLT_MAX", set_f32(kSwimmer0 + 68, -FLT_MAX)},
       {"muscle frequency negative", set_f32(kPart(2) + 104, -0.1f)},

@@ -479,6 +479,21 @@ bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) 
       return refuse(report, "swimbot record %d, part %d: its length, thickness or mass is outside the body limits",
                     record, p);
   }
+  // The body's numbers are its parts', summed in part order as the body sums
+  // them whenever it is built. Every frame centres the parts on the position
+  // through the mass: with a mass not theirs the centre of mass stays behind
+  // while the position swims off, beyond the edge that only the parts meet.
+  float mass = 0.0f;
+  float sum_lengths = 0.0f;
+  for (int p = 1; p <= s.num_parts; ++p) {
+    const part_type& part = s.part[p];
+    if (part.mass != part.length * part.thickness)
+      return refuse(report, "swimbot record %d, part %d: its mass is not its length times its thickness", record, p);
+    sum_lengths += part.length;
+    mass += part.mass;
+  }
+  if (s.mass != mass || s.sum_lengths != sum_lengths)
+    return refuse(report, "swimbot record %d: its mass or length is not the sum of its parts'", record);
   // Rigid parts joined end to end: no two midpoints lie farther apart than the
   // longest possible body (mate attraction measures and asserts this span).
   constexpr double longest_body = MAX_SWIMMER_PARTS * static_cast<double>(MAX_SWIMMER_PART_LENGTH);
