@@ -621,6 +621,7 @@ std::vector<hostile_case> hostile_cases() {
       {"pool, food and swimbots adding up to a fiftieth short of the budget", set_f32(kPond + 4, 33600.0f)},
       {"water drained, swimbots and food holding all there is", set_f32(kPond + 4, 0.0f)},
       {"energy efficiency NaN", set_f32(kSwimmer0 + 52, nan)},
+      {"energy efficiency -3e38 (the pool's mean overflows)", set_f32(kSwimmer0 + 52, -3e38f)},
       {"statistics energy NaN", set_f32(kStats + 20040 + 4 * 3, nan)},
       {"statistics total energy infinite", set_f32(kStats + 28040 + 4 * 999, inf)},
   };

@@ -389,6 +389,10 @@ constexpr float GREATEST_MUSCLE_ANGLE = 360.0f;  // degrees or radians: phase, b
 // hundredth of the budget was not saved by a running pool.
 constexpr float GREATEST_ENERGY = 2.0f * TOTAL_SYSTEM_ENERGY;
 constexpr double ENERGY_DRIFT = 0.01 * TOTAL_SYSTEM_ENERGY;
+// A swimbot's efficiency divides the distance it swam by an energy burn that may
+// come near zero, so it has no small bound (a frame reaches about 1e12); the
+// pool's mean sums a thousand of them, which stays finite while each is below 1e30.
+constexpr float GREATEST_EFFICIENCY = 1e30f;
 // The Great Walls: a new pool puts them inside the pool's edge and every drag keeps
 // them there (the ends 30 inside it), so nothing pushed out of a wall lands farther
 // out than a body beyond the edge. The grab offset is only read through a drag,
@@ -434,6 +438,9 @@ bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) 
   if (!within_range(s.energy, 0.0f, GREATEST_ENERGY))
     return refuse(report, "swimbot record %d: energy %g is outside 0 to %g", record, static_cast<double>(s.energy),
                   static_cast<double>(GREATEST_ENERGY));
+  if (!within_range(s.energy_efficiency, -GREATEST_EFFICIENCY, GREATEST_EFFICIENCY))
+    return refuse(report, "swimbot record %d: energy efficiency %g is beyond anything a swimbot reaches", record,
+                  static_cast<double>(s.energy_efficiency));
   if (!within_reach(s.position) || !within_reach(s.center_of_mass))
     return refuse(report, "swimbot record %d: it lies farther than %g from the pool's centre", record,
                   static_cast<double>(FARTHEST_REACH));
