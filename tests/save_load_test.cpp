@@ -618,8 +618,7 @@ std::vector<hostile_case> hostile_cases() {
          put_f32_at(b, kSwimmer0 + 4016 + 48, 30000.0f);
        }},
       {"pool, food and swimbots adding up to twice the budget", set_f32(kPond + 4, 69000.0f)},
-      {"pool, food and swimbots adding up to a fiftieth short of the budget", set_f32(kPond + 4, 33600.0f)},
-      {"water drained, swimbots and food holding all there is", set_f32(kPond + 4, 0.0f)},
+      {"pool, food and swimbots adding up to a fiftieth beyond the budget", set_f32(kPond + 4, 35500.0f)},
       {"energy efficiency NaN", set_f32(kSwimmer0 + 52, nan)},
       {"energy efficiency -3e38 (the pool's mean overflows)", set_f32(kSwimmer0 + 52, -3e38f)},
       {"statistics energy NaN", set_f32(kStats + 20040 + 4 * 3, nan)},
@@ -694,6 +693,24 @@ TEST_F(SaveLoadTest, FullTablesAreAtTheBoundsAndLoad) {
   ASSERT_TRUE(load_pool_file(&time, name.c_str(), &compatible, &report)) << report.reason;
   EXPECT_EQ(get_number_of_swimmers(), MAX_SWIMMERS);
   EXPECT_EQ(running_pool_bytes(3), before);
+}
+
+// Between two samples a running pool loses what a swimbot's last stroke took beyond
+// its energy, so a pool saved then holds less than the budget: it loads, and the
+// next sample makes the total whole again.
+TEST_F(SaveLoadTest, APoolShortOfTheBudgetLoadsAndTheNextSampleMakesItUp) {
+  make_small_pool();
+  add_to_pond_energy_level(-0.5f * TOTAL_SYSTEM_ENERGY);
+  const std::string name = file_name(".tdm");
+  ASSERT_TRUE(save_pool_file(STATISTICS_SAMPLE_PERIOD - 1, name.c_str()));
+  uint32_t time = 0;
+  bool compatible = false;
+  file_report_type report;
+  ASSERT_TRUE(load_pool_file(&time, name.c_str(), &compatible, &report)) << report.reason;
+  compute_statistics(time + 1);
+  const float total = pond_energy_level() + measure_swimmer_energy() +
+                      static_cast<float>(number_of_food_bits()) * FOOD_BIT_ENERGY;
+  EXPECT_NEAR(total, TOTAL_SYSTEM_ENERGY, 0.01f);
 }
 
 TEST_F(SaveLoadTest, InspectReadsAndChecksWithoutInstalling) {

@@ -385,8 +385,8 @@ constexpr float GREATEST_MUSCLE_ANGLE = 360.0f;  // degrees or radians: phase, b
 // Energy: a pool holds TOTAL_SYSTEM_ENERGY in all, exactly so at each statistics
 // sample; a swimbot's energy is never negative, the water's may be. No store
 // comes near twice the budget. Between samples float rounding moves the total
-// by less than one unit in thousands of frames; a file further off than a
-// hundredth of the budget was not saved by a running pool.
+// by less than one unit in thousands of frames; a file holding more than a
+// hundredth beyond the budget was not saved by a running pool.
 constexpr float GREATEST_ENERGY = 2.0f * TOTAL_SYSTEM_ENERGY;
 constexpr double ENERGY_DRIFT = 0.01 * TOTAL_SYSTEM_ENERGY;
 // A swimbot's efficiency divides the distance it swam by an energy burn that may
@@ -584,15 +584,17 @@ bool check_pond(const pond_type& pond, file_report_type* report) {
 
 // Energy only moves between the water, the food and the swimbots, and every
 // statistics sample brings the total back to the budget by changing the water's
-// share; a file whose stores add up to more or less than that was not saved by a
-// running pool, and its water would be pushed far below zero (or above the budget)
-// to make up the difference. It is refused rather than corrected, so a file loads
-// as it was saved.
+// share. Between two samples a running pool never gains energy, but it loses the
+// rest of a swimbot whose last stroke took more than it had, so a pool saved
+// between samples may hold less than the budget (the next sample makes it up). A
+// file holding more was not saved by a running pool: its water would be pushed far
+// below zero to make up the difference. It is refused rather than corrected, so a
+// file loads as it was saved.
 bool energy_within_budget(const pool_file_contents_type& c, file_report_type* report) {
   double total = static_cast<double>(c.pond.energy_level) + static_cast<double>(c.num_food_bits) * FOOD_BIT_ENERGY;
   for (int i = 0; i < c.num_swimmers; ++i) total += c.swimmer[i].energy;
-  if (!(std::fabs(total - TOTAL_SYSTEM_ENERGY) <= ENERGY_DRIFT))
-    return refuse(report, "the energy of pool, food and swimbots adds up to %.1f, where the pool holds %g", total,
+  if (!(total - TOTAL_SYSTEM_ENERGY <= ENERGY_DRIFT))
+    return refuse(report, "the energy of pool, food and swimbots adds up to %.1f, more than the pool's %g", total,
                   static_cast<double>(TOTAL_SYSTEM_ENERGY));
   return true;
 }
