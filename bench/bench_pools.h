@@ -2,8 +2,6 @@
 #pragma once
 
 #include "app/control.h"
-#include "kit/K_randomizer.h"
-#include "sim/genetics.h"
 #include "sim/swimmers.h"
 
 namespace bench_pools {
@@ -15,15 +13,7 @@ inline void start_random_pool_with(K_window_type window, int living, double radi
   start_up(window, 4242, nullptr);
   start_fresh_random_pool();
   resize_screen(window);
-  dna_type dna;
-  while (get_number_of_swimmers() < living) {
-    randomize_genes(&dna);
-    double x = 0.0;
-    double y = 0.0;
-    K_get_random_location_in_disk(0.0, 0.0, radius, &x, &y);
-    int born = -1;
-    if (!a_swimmer_is_born_from_genome(&born, dna, {static_cast<float>(x), static_cast<float>(y)})) break;
-  }
+  crowd_pool_with_random_swimbots(living, radius);
 }
 
 }  // namespace bench_pools

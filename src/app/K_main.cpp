@@ -177,14 +177,7 @@ int command_button(uint8_t button) {
 void press_key_event(const SDL_KeyboardEvent& key) {
   const uint16_t k = windows_virtual_key(key.keysym.sym, key.keysym.scancode);
   if (k == VK_NONE) return;
-  press_key(k);
-  switch (k) {
-    case VK_LEFT_ARROW: press_left_arrow_key(); break;
-    case VK_UP_ARROW: press_up_arrow_key(); break;
-    case VK_RIGHT_ARROW: press_right_arrow_key(); break;
-    case VK_DOWN_ARROW: press_down_arrow_key(); break;
-    default: break;
-  }
+  take_host_key(k);
 }
 
 void window_event(const SDL_WindowEvent& event) {

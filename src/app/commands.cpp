@@ -599,6 +599,17 @@ void press_down_arrow_key() {
   translate_and_let_go(0.0f, -1.0f);
 }
 
+void take_host_key(uint16_t k) {
+  press_key(k);
+  switch (k) {
+    case VK_LEFT_ARROW: press_left_arrow_key(); break;
+    case VK_UP_ARROW: press_up_arrow_key(); break;
+    case VK_RIGHT_ARROW: press_right_arrow_key(); break;
+    case VK_DOWN_ARROW: press_down_arrow_key(); break;
+    default: break;
+  }
+}
+
 void turn_mouse_wheel(int notches) {
   request_view_turns();
   for (; notches > 0; notches--) zoom_and_let_go(-1.0f);

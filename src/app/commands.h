@@ -19,6 +19,9 @@ void press_left_arrow_key();
 void press_right_arrow_key();
 void press_up_arrow_key();
 void press_down_arrow_key();
+// A key as a host receives it: written down and acted on as press_key does,
+// and an arrow key also pans as its own entry point does.
+void take_host_key(uint16_t k);
 // The mouse wheel zooms as the zoom keys do, one step per notch; positive
 // notches (away from the user) zoom in. Not written to the debug file.
 void turn_mouse_wheel(int notches);

@@ -34,10 +34,6 @@ namespace {
 // Reset whole by initialize_session.
 session_type session = {};
 
-// What the swimbot panel shows of the selection, refreshed every frame; here
-// because the record is too large for the stack.
-swimmer_type selected_swimmer_copy = {};
-
 void reset_swimbot_trail() {
   swimbot_trail_type& trail = session.trail;
   trail.time_interval = SWIMBOT_TRAIL_INTERVAL;
@@ -151,15 +147,14 @@ void follow_up_selected_swimmer() {
   if (!swimbot_screen_on()) return;
   const bool was_selected = session.selected.slot != -1;
   const int s = living_selected_swimmer();
-  swimmer_type& record = selected_swimmer_copy;
-  if (s != -1) get_swimmer_data(s, &record);
   if (was_selected && s == -1) {
     switch_swimbot_screen(0);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
   } else if (s != -1) {
     advance_swimbot_trail();
   }
-  setSwimmerInfoForInterface(s, record);
+  // Read in place; with no selection the panel keeps what it showed and reads nothing.
+  setSwimmerInfoForInterface(s, swimmer_record(s == -1 ? 0 : s));
 }
 
 void get_swimbot_trail(swimbot_trail_type* trail) { *trail = session.trail; }

@@ -27,11 +27,9 @@
 #include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_host_services.h"
-#include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "render/scene_view.h"
 #include "sim/attraction.h"
-#include "sim/genetics.h"
 #include "sim/swimmers.h"
 #include "ui/interface.h"
 
@@ -133,20 +131,8 @@ EMSCRIPTEN_KEEPALIVE void web_start_seeded(int width, int height, uint32_t seed,
 // Adds full-grown swimbots of random genomes near the centre until `living`
 // live (as far as the table and the pool's energy allow): a crowded pool for
 // measuring the frame rate.
-EMSCRIPTEN_KEEPALIVE int web_crowd_pool(int living) {
-  dna_type dna;
-  while (get_number_of_swimmers() < living) {
-    randomize_genes(&dna);
-    double x = 0.0;
-    double y = 0.0;
-    K_get_random_location_in_disk(0.0, 0.0, CROWD_RADIUS, &x, &y);
-    int born = -1;
-    if (!a_swimmer_is_born_from_genome(&born, dna, {static_cast<float>(x), static_cast<float>(y)})) break;
-  }
-  return get_number_of_swimmers();
-}
+EMSCRIPTEN_KEEPALIVE int web_crowd_pool(int living) { return crowd_pool_with_random_swimbots(living, CROWD_RADIUS); }
 
-// One frame: the simulation steps and the scene is drawn into the canvas pixels.
 // One turn of the time controls, as the desktop's loop takes one: the frames
 // the speed asks for (none while paused), then the picture with the status
 // line. The page has no clock for the core, so at max a turn computes a fixed
@@ -207,14 +193,7 @@ EMSCRIPTEN_KEEPALIVE void web_wheel(int notches) {
 EMSCRIPTEN_KEEPALIVE void web_key(int virtual_key) {
   const uint16_t k = static_cast<uint16_t>(virtual_key);
   if (!host.started || k == VK_NONE) return;
-  press_key(k);
-  switch (k) {
-    case VK_LEFT_ARROW: press_left_arrow_key(); break;
-    case VK_UP_ARROW: press_up_arrow_key(); break;
-    case VK_RIGHT_ARROW: press_right_arrow_key(); break;
-    case VK_DOWN_ARROW: press_down_arrow_key(); break;
-    default: break;
-  }
+  take_host_key(k);
 }
 
 // The running pool saved under a name (the recent pool when the page is left,

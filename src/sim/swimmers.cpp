@@ -281,6 +281,19 @@ bool a_swimmer_is_born_from_genome(int* new_s, const dna_type& dna, vector_2D_ty
   return true;
 }
 
+int crowd_pool_with_random_swimbots(int living, double radius) {
+  dna_type dna;
+  while (get_number_of_swimmers() < living) {
+    randomize_genes(&dna);
+    double x = 0.0;
+    double y = 0.0;
+    K_get_random_location_in_disk(0.0, 0.0, radius, &x, &y);
+    int born = -1;
+    if (!a_swimmer_is_born_from_genome(&born, dna, {static_cast<float>(x), static_cast<float>(y)})) break;
+  }
+  return get_number_of_swimmers();
+}
+
 // ---------------------------------------------------------------------------
 // The mouse.
 

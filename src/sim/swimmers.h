@@ -44,6 +44,10 @@ void clone_swimmer(int parent);  // a copy is born beside the parent; nothing wh
 // A swimbot born full-grown from a genome at a pool point, costing the pool 50. Gives its slot in
 // new_s (-1 when no slot was free) and returns whether one was born. The core of loading a genome file.
 bool a_swimmer_is_born_from_genome(int* new_s, const dna_type& dna, vector_2D_type position);
+// Full-grown swimbots of random genomes born at random points of a disk of the given radius around
+// the pool's centre until `living` live or no slot is free: a crowded pool for measuring. Returns how
+// many live.
+int crowd_pool_with_random_swimbots(int living, double radius);
 
 // The mouse, in pool coordinates. Grabbing takes the living swimbot whose centre of mass lies strictly
 // inside the 40 x 40 box around the point and whose position is nearest it; returns its slot or -1.
