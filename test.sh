@@ -51,6 +51,16 @@ for target in fuzz/*_fuzz.cpp; do
   work=build-sanitize/corpus-$name
   rm -rf "$work"; mkdir -p "$work"
   [ -d "$corpus" ] && cp "$corpus"/* "$work"/ 2>/dev/null || true
-  (cd build-sanitize && "./$name" -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 "corpus-$name" 2>&1 | tail -n 12)
+  # The whole log stays in the build folder; a failure prints its report, which
+  # names the input that found it (a crash-* file there).
+  log=build-sanitize/$name.log
+  if ! (cd build-sanitize && "./$name" -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 "corpus-$name" > "$name.log" 2>&1); then
+    grep -v -E '^#[0-9]+ ' "$log" | tail -n 80
+    for crash in build-sanitize/crash-* build-sanitize/timeout-* build-sanitize/oom-*; do
+      [ -f "$crash" ] && echo "input: $crash ($(stat -c %s "$crash") bytes, base64 head: $(head -c 96 "$crash" | base64 -w0))"
+    done
+    exit 1
+  fi
+  tail -n 12 "$log"
 done
 echo "All tests passed."
