@@ -28,6 +28,7 @@
 #include "sim/pond.h"
 #include "sim/swimmers.h"
 #include "test_files.h"
+#include "test_pools.h"
 
 namespace {
 
@@ -711,6 +712,27 @@ TEST_F(SaveLoadTest, APoolShortOfTheBudgetLoadsAndTheNextSampleMakesItUp) {
   const float total = pond_energy_level() + measure_swimmer_energy() +
                       static_cast<float>(number_of_food_bits()) * FOOD_BIT_ENERGY;
   EXPECT_NEAR(total, TOTAL_SYSTEM_ENERGY, 0.01f);
+}
+
+// A file holding a little more than the budget (no running pool saves one) loads
+// with its water lowered to the budget, so the pool, run until just before its next
+// sample and saved, loads again: left at the limit, rounding could carry it past.
+TEST_F(SaveLoadTest, APoolJustInsideTheSurplusLimitLoadsSettledAndSavesAPoolThatLoads) {
+  make_small_pool();
+  add_to_pond_energy_level(0.0099f * TOTAL_SYSTEM_ENERGY);
+  const std::string name = file_name(".tdm");
+  uint32_t time = 1;
+  ASSERT_TRUE(save_pool_file(time, name.c_str()));
+  bool compatible = false;
+  file_report_type report;
+  ASSERT_TRUE(load_pool_file(&time, name.c_str(), &compatible, &report)) << report.reason;
+  const auto total = [] {
+    return pond_energy_level() + measure_swimmer_energy() + static_cast<float>(number_of_food_bits()) * FOOD_BIT_ENERGY;
+  };
+  EXPECT_NEAR(total(), TOTAL_SYSTEM_ENERGY, 0.01f);
+  while (time < STATISTICS_SAMPLE_PERIOD - 1) test_pools::step_frame(++time);
+  ASSERT_TRUE(save_pool_file(time, name.c_str()));
+  ASSERT_TRUE(load_pool_file(&time, name.c_str(), &compatible, &report)) << report.reason;
 }
 
 TEST_F(SaveLoadTest, InspectReadsAndChecksWithoutInstalling) {

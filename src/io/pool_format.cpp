@@ -389,6 +389,11 @@ constexpr float GREATEST_MUSCLE_ANGLE = 360.0f;  // degrees or radians: phase, b
 // hundredth beyond the budget was not saved by a running pool.
 constexpr float GREATEST_ENERGY = 2.0f * TOTAL_SYSTEM_ENERGY;
 constexpr double ENERGY_DRIFT = 0.01 * TOTAL_SYSTEM_ENERGY;
+// A surplus this large was not left by rounding either. Such a file loads with
+// its water lowered by the surplus, as the next sample would lower it: left in
+// place, a pool loaded just inside the limit could drift past it before that
+// sample and save a file that no longer loads.
+constexpr double ENERGY_SURPLUS_SETTLED = 0.1 * ENERGY_DRIFT;
 // A swimbot's efficiency divides the distance it swam by an energy burn that may
 // come near zero, so it has no small bound (a frame reaches about 1e12); the
 // pool's mean sums a thousand of them, which stays finite while each is below 1e30.
@@ -584,18 +589,25 @@ bool check_pond(const pond_type& pond, file_report_type* report) {
 
 // Energy only moves between the water, the food and the swimbots, and every
 // statistics sample brings the total back to the budget by changing the water's
-// share. Between two samples a running pool never gains energy, but it loses the
-// rest of a swimbot whose last stroke took more than it had, so a pool saved
-// between samples may hold less than the budget (the next sample makes it up). A
-// file holding more was not saved by a running pool: its water would be pushed far
-// below zero to make up the difference. It is refused rather than corrected, so a
-// file loads as it was saved.
-bool energy_within_budget(const pool_file_contents_type& c, file_report_type* report) {
-  double total = static_cast<double>(c.pond.energy_level) + static_cast<double>(c.num_food_bits) * FOOD_BIT_ENERGY;
-  for (int i = 0; i < c.num_swimmers; ++i) total += c.swimmer[i].energy;
-  if (!(total - TOTAL_SYSTEM_ENERGY <= ENERGY_DRIFT))
+// share. Between two samples a running pool gains no more than rounding, but it
+// loses the rest of a swimbot whose last stroke took more than it had, so a pool
+// saved between samples may hold less than the budget (the next sample makes it
+// up). A file holding far more was not saved by a running pool: its water would be
+// pushed far below zero to make up the difference, so it is refused.
+bool energy_within_budget(pool_file_contents_type* c, file_report_type* report) {
+  double total = static_cast<double>(c->pond.energy_level) + static_cast<double>(c->num_food_bits) * FOOD_BIT_ENERGY;
+  for (int i = 0; i < c->num_swimmers; ++i) total += c->swimmer[i].energy;
+  const double surplus = total - TOTAL_SYSTEM_ENERGY;
+  if (!(surplus <= ENERGY_DRIFT))
     return refuse(report, "the energy of pool, food and swimbots adds up to %.1f, more than the pool's %g", total,
                   static_cast<double>(TOTAL_SYSTEM_ENERGY));
+  if (surplus > ENERGY_SURPLUS_SETTLED) {
+    const float settled = static_cast<float>(c->pond.energy_level - surplus);
+    if (!within_range(settled, -GREATEST_ENERGY, GREATEST_ENERGY))
+      return refuse(report, "the pool's energy %g less the surplus of %.1f is below %g",
+                    static_cast<double>(c->pond.energy_level), surplus, static_cast<double>(-GREATEST_ENERGY));
+    c->pond.energy_level = settled;
+  }
   return true;
 }
 
@@ -776,7 +788,7 @@ bool decode_pool_file(const uint8_t* bytes, size_t size, pool_file_contents_type
   decode_pond_record(r.at, &c->pond);
   r.at += POND_RECORD_BYTES;
   if (!check_pond(c->pond, report)) return false;
-  if (!energy_within_budget(*c, report)) return false;
+  if (!energy_within_budget(c, report)) return false;
   decode_statistics_record(r.at, &c->statistics);
   r.at += STATISTICS_RECORD_BYTES;
   if (!check_statistics(c->statistics, report)) return false;
