@@ -25,6 +25,7 @@
 #include "sim/swimmers.h"
 #include "test_files.h"
 #include "ui/interface.h"
+#include "ui/interface_scale.h"
 #include "ui/status_line.h"
 
 namespace {
@@ -365,6 +366,30 @@ TEST_F(CommandsTest, TheStatusLineControlsWorkByMouseAndNeverPanTheView) {
 }
 
 // Unlike the Love tab, the key closes nothing: a screen that was open stays.
+TEST_F(CommandsTest, CtrlWithPlusMinusAndZeroScalesTheInterfaceAndLeavesTheViewAlone) {
+  initialize_interface_scale();
+  apply_interface_scale();
+  const float size_at_start = microscope().size;
+  struct Step {
+    uint16_t k;
+    int scale;   // in force afterwards, on the 500 x 520 window
+    int choice;  // remembered: 0 while the window's size chooses
+  } steps[] = {{VK_PLUS_EQUALS, 2, 2}, {VK_NUMPAD_PLUS, 3, 3}, {VK_PLUS_EQUALS, 4, 4}, {VK_PLUS_EQUALS, 4, 4},
+               {VK_MINUS, 3, 3},       {VK_ZERO, 1, 0},        {VK_NUMPAD_MINUS, 1, 1}, {VK_NUMPAD_ZERO, 1, 0}};
+  for (const Step& step : steps) {
+    take_host_key_with_control(step.k);
+    EXPECT_EQ(K_interface_scale(), step.scale) << step.k;
+    EXPECT_EQ(interface_scale_choice(), step.choice) << step.k;
+  }
+  frames(3);
+  EXPECT_EQ(microscope().size, size_at_start);  // plus and minus alone zoom; with Ctrl they do not
+  // Any other key with Ctrl does what it does alone.
+  take_host_key_with_control('P');
+  EXPECT_TRUE(interface_record().file_screen.on_off_switch);
+  initialize_interface_scale();
+  apply_interface_scale();
+}
+
 TEST_F(CommandsTest, TheMateKeyLeavesTheOtherScreensOpen) {
   press_key('P');
   let_panels_open();

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "kit/K_buttons.h"
 #include "kit/K_graphics_library.h"
@@ -112,6 +113,10 @@ void show_status_line(const status_line_facts_type& facts) {
   for (int detail = STATUS_DETAIL_FULL; detail >= 0; detail--) {
     format_status_line(facts, detail, text);
     if (text_left + K_string_width(text) + gap <= room_right) break;
+  }
+  // Even the terse line may not fit a narrow window: it is cut short.
+  for (size_t n = std::strlen(text); n > 0 && text_left + K_string_width(text) + gap > room_right; n--) {
+    text[n - 1] = '\0';
   }
   pushmatrix();
   // Window pixels, origin bottom left, in steps of the scale: the strip, the
