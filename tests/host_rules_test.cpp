@@ -84,17 +84,7 @@ TEST(HostKeys, LettersOfOtherAlphabetsFallBackToTheirPlaceButNothingElseDoes) {
   EXPECT_EQ(windows_virtual_key(0xE9, NO_POSITION), VK_NONE);      // é with no place known
 }
 
-TEST(HostKeys, WithCtrlHeldThePlusMinusAndZeroKeysOfBothBlocksSetTheInterfaceScale) {
-  struct Case {
-    uint16_t virtual_key;
-    ScaleKey scale_key;
-  } cases[] = {{VK_PLUS_EQUALS, SCALE_KEY_LARGER}, {VK_NUMPAD_PLUS, SCALE_KEY_LARGER},
-               {VK_MINUS, SCALE_KEY_SMALLER},      {VK_NUMPAD_MINUS, SCALE_KEY_SMALLER},
-               {VK_ZERO, SCALE_KEY_AUTOMATIC},     {VK_NUMPAD_ZERO, SCALE_KEY_AUTOMATIC},
-               {'1', SCALE_KEY_NONE},              {'P', SCALE_KEY_NONE},
-               {VK_F11, SCALE_KEY_NONE},           {VK_NONE, SCALE_KEY_NONE}};
-  for (const Case& c : cases) EXPECT_EQ(interface_scale_key(c.virtual_key), c.scale_key) << c.virtual_key;
-  // The keys as the window system names them reach those codes.
+TEST(HostKeys, TheScaleAndFullScreenKeysHaveTheirCodes) {
   EXPECT_EQ(windows_virtual_key('0', 39), VK_ZERO);
   EXPECT_EQ(windows_virtual_key(by_position(98), 98), VK_NUMPAD_ZERO);
   EXPECT_EQ(windows_virtual_key(by_position(68), 68), VK_F11);

@@ -33,7 +33,7 @@ TEST(InterfaceScale, TheWindowChoosesTheLargestWholeScaleAtWhichTheOpeningLayout
   }
   struct Choice {
     int choice, scale;
-  } choices[] = {{0, 2}, {1, 1}, {3, 3}, {4, 4}, {5, 2}, {-1, 2}};
+  } choices[] = {{0, 2}, {1, 1}, {3, 3}, {4, 3}, {5, 2}, {-1, 2}};  // by hand: one above the rule at most
   for (const Choice& c : choices) EXPECT_EQ(interface_scale_in_force(c.choice, 2560, 1440, 1), c.scale) << c.choice;
 }
 

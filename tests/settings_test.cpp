@@ -172,12 +172,13 @@ TEST(WindowPlace, ARememberedWindowIsKeptOnTheDisplaysPresent) {
   }
 }
 
-TEST(WindowPlace, AFirstStartOpensAtSeventyPercentOfTheDisplayInTheOpeningProportions) {
+TEST(WindowPlace, AFirstStartOpensAtAboutSeventyPercentOfTheDisplayInTheOpeningProportions) {
   struct Case {
     display_area_type display;
     int x, y, width, height;
   } cases[] = {
-      {{0, 0, 2560, 1400}, 809, 210, 942, 980},
+      {{0, 0, 2560, 1400}, 780, 180, 1000, 1040},  // 980 high, then up to scale 2
+      {{0, 0, 1920, 1040}, 610, 156, 700, 728},  // scale 2 would need 83 %: 70 % stays
       {{0, 0, 1280, 770}, 381, 115, 518, 539},
       {{100, 0, 600, 1600}, 190, 582, 420, 436},  // a tall, narrow display: width decides
       {{0, 0, 300, 200}, -50, -60, 400, 320},                   // smaller than the minimum

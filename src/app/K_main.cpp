@@ -51,10 +51,11 @@ static_assert(HOST_SCANCODE_LALT == SDL_SCANCODE_LALT && HOST_SCANCODE_RALT == S
 namespace {
 
 constexpr char WINDOW_TITLE[] = "Tidemere version 4 (https://tidemere.example.org)";
-// The smallest window at which every panel's text still fits it (found by
-// looking at the panels and info pages drawn at smaller sizes).
-constexpr int MINIMUM_WINDOW_WIDTH = 480;
-constexpr int MINIMUM_WINDOW_HEIGHT = 400;
+// The smallest window at which every panel works: narrower, the pool panel's
+// three-line notices leave their box; lower, the buttons' labels reach their
+// top edges (found by looking at the panels drawn at smaller sizes).
+constexpr int MINIMUM_WINDOW_WIDTH = 500;
+constexpr int MINIMUM_WINDOW_HEIGHT = 480;
 constexpr int MAX_DISPLAYS = 16;
 constexpr char NO_DISPLAY_MESSAGE[] =
     "Tidemere needs a display. Run it from a desktop session, over ssh -X, or without a screen\n"

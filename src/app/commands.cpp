@@ -611,6 +611,15 @@ void take_host_key(uint16_t k) {
   }
 }
 
+ScaleKey interface_scale_key(uint16_t k) {
+  switch (k) {
+    case VK_PLUS_EQUALS: case VK_NUMPAD_PLUS: return SCALE_KEY_LARGER;
+    case VK_MINUS: case VK_NUMPAD_MINUS: return SCALE_KEY_SMALLER;
+    case VK_ZERO: case VK_NUMPAD_ZERO: return SCALE_KEY_AUTOMATIC;
+    default: return SCALE_KEY_NONE;
+  }
+}
+
 void take_host_key_with_control(uint16_t k) {
   const ScaleKey scale_key = interface_scale_key(k);
   if (scale_key == SCALE_KEY_NONE) {

@@ -27,6 +27,10 @@ void take_host_key(uint16_t k);
 // each is written to the debug file as every key is. Any other key does what
 // it does alone.
 void take_host_key_with_control(uint16_t k);
+// What a key does to the interface scale when Ctrl is held: = or + (main or
+// keypad) larger, - smaller, 0 back to the scale the window's size chooses.
+enum ScaleKey : int32_t { SCALE_KEY_NONE = 0, SCALE_KEY_LARGER = 1, SCALE_KEY_SMALLER = 2, SCALE_KEY_AUTOMATIC = 3 };
+ScaleKey interface_scale_key(uint16_t k);
 // The mouse wheel zooms as the zoom keys do, one step per notch; positive
 // notches (away from the user) zoom in. Not written to the debug file.
 void turn_mouse_wheel(int notches);

@@ -70,12 +70,3 @@ uint16_t windows_virtual_key(int32_t keycode, int32_t scancode) {
   }
   return key;
 }
-
-ScaleKey interface_scale_key(uint16_t virtual_key) {
-  switch (virtual_key) {
-    case VK_PLUS_EQUALS: case VK_NUMPAD_PLUS: return SCALE_KEY_LARGER;
-    case VK_MINUS: case VK_NUMPAD_MINUS: return SCALE_KEY_SMALLER;
-    case VK_ZERO: case VK_NUMPAD_ZERO: return SCALE_KEY_AUTOMATIC;
-    default: return SCALE_KEY_NONE;
-  }
-}

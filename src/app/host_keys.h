@@ -63,11 +63,6 @@ constexpr uint16_t VK_ZERO = '0';
 constexpr uint16_t VK_NUMPAD_ZERO = 96;
 constexpr uint16_t VK_F11 = 122;            // full screen on and off (the window's own key)
 
-// What a key does to the interface scale when Ctrl is held: = or + (main or
-// keypad) larger, - smaller, 0 back to the scale the window's size chooses.
-enum ScaleKey : int32_t { SCALE_KEY_NONE = 0, SCALE_KEY_LARGER = 1, SCALE_KEY_SMALLER = 2, SCALE_KEY_AUTOMATIC = 3 };
-ScaleKey interface_scale_key(uint16_t virtual_key);
-
 // The virtual-key code of a pressed key, from its key code and, for letters
 // only, its position: a layout whose letters are not Latin still gives the
 // Latin letter printed at that place on a US keyboard. VK_NONE for keys with

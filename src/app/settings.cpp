@@ -305,6 +305,15 @@ void choose_first_window(settings_type* settings, const display_area_type& displ
     width = display.width * 7 / 10;
     height = width * K_OPENING_WINDOW_HEIGHT / K_OPENING_WINDOW_WIDTH;
   }
+  // Up to the next whole interface scale when that stays within 80 % of the
+  // display: a 1440-pixel screen opens at scale 2 rather than just short of it.
+  const int whole = (height + K_OPENING_WINDOW_HEIGHT - 1) / K_OPENING_WINDOW_HEIGHT;
+  const int whole_height = whole * K_OPENING_WINDOW_HEIGHT;
+  const int whole_width = whole * K_OPENING_WINDOW_WIDTH;
+  if (whole_height <= display.height * 8 / 10 && whole_width <= display.width * 8 / 10) {
+    height = whole_height;
+    width = whole_width;
+  }
   settings->window_width = std::max(width, min_width);
   settings->window_height = std::max(height, min_height);
   settings->window_x = display.x + (display.width - settings->window_width) / 2;

@@ -65,5 +65,6 @@ struct display_area_type {
 void clamp_window_to_displays(settings_type* settings, const display_area_type* displays, int n, int min_width,
                               int min_height);
 // The size and place a first start opens at on a display: about 70 % of its
-// usable height, the opening window's proportions, centred; no smaller than the minimum.
+// usable height (up to the next whole interface scale if that stays within
+// 80 %), the opening window's proportions, centred; no smaller than the minimum.
 void choose_first_window(settings_type* settings, const display_area_type& display, int min_width, int min_height);

@@ -32,7 +32,8 @@ int automatic_interface_scale(int width, int height, int pixel_density) {
 }
 
 int interface_scale_in_force(int choice, int width, int height, int pixel_density) {
-  return hand_set(choice) ? choice : automatic_interface_scale(width, height, pixel_density);
+  const int automatic = automatic_interface_scale(width, height, pixel_density);
+  return hand_set(choice) ? std::min(choice, automatic + 1) : automatic;
 }
 
 void initialize_interface_scale() { scale_choice = {}; }
@@ -46,7 +47,11 @@ int interface_scale_choice() { return scale_choice.choice; }
 void set_display_pixel_density(int pixel_density) { scale_choice.pixel_density = std::max(pixel_density, 1); }
 
 void enlarge_interface() {
-  scale_choice.choice = std::min(scale_now() + 1, K_MAX_INTERFACE_SCALE);
+  int width = 0;
+  int height = 0;
+  get_graphics_window_size(&width, &height);
+  const int most = automatic_interface_scale(width, height, scale_choice.pixel_density) + 1;
+  scale_choice.choice = std::min({scale_now() + 1, most, K_MAX_INTERFACE_SCALE});
   apply_interface_scale();
 }
 

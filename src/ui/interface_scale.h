@@ -16,8 +16,9 @@ constexpr int OPENING_WINDOW_HEIGHT = 520;
 // density (drawable pixels per window point, 1 where the system reports none).
 // From 1 to K_MAX_INTERFACE_SCALE.
 int automatic_interface_scale(int width, int height, int pixel_density);
-// The scale in force: a hand-set choice (1 to K_MAX_INTERFACE_SCALE) as it is,
-// INTERFACE_SCALE_AUTOMATIC (or anything out of range) by the rule.
+// The scale in force: a hand-set choice (1 to K_MAX_INTERFACE_SCALE) up to
+// one step above the rule's (beyond that the text no longer fits its panels
+// at all), INTERFACE_SCALE_AUTOMATIC (or anything out of range) by the rule.
 int interface_scale_in_force(int choice, int width, int height, int pixel_density);
 
 // The choice for this run: starts automatic with density 1.
@@ -25,8 +26,9 @@ void initialize_interface_scale();
 void set_interface_scale_choice(int choice);  // out of range: automatic
 int interface_scale_choice();
 void set_display_pixel_density(int pixel_density);  // below 1 counts as 1
-// One step larger or smaller than the scale in force now (a hand-set choice
-// from then on), or back to automatic; each applies the result at once.
+// One step larger (at most one above the rule's) or smaller than the scale in
+// force now (a hand-set choice from then on), or back to automatic; each
+// applies the result at once.
 void enlarge_interface();
 void shrink_interface();
 void make_interface_scale_automatic();

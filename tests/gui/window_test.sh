@@ -74,6 +74,8 @@ close_program() {
     local box="" tries=0
     while [ -z "$box" ] && kill -0 "$pid" 2>/dev/null && [ $tries -lt 50 ]; do
       box=$(xdotool search --name 'pool was not saved' 2>/dev/null | head -n 1)
+      # This xdotool does not match a title stored as UTF-8, as the box's is.
+      [ -n "$box" ] || box=$(xwininfo -root -tree 2>/dev/null | awk '/"Tidemere: the pool was not saved"/ { print $1; exit }')
       sleep 0.2
       tries=$((tries + 1))
     done
@@ -278,13 +280,13 @@ done
 tabs_changed() { compare -metric AE "$work/$1-tabs.png" "$work/$2-tabs.png" null: 2>&1 | cut -d' ' -f1; }
 [ "$(tabs_changed 24-fit-paused 25-fit-scale-2)" -gt 100 ] || fail "Ctrl+= did not enlarge the tabs' text"
 [ "$(tabs_changed 24-fit-paused 26-fit-scale-automatic)" -eq 0 ] || fail "Ctrl+0 did not give the window its scale back"
-key ctrl+equal ctrl+equal   # scale 3, set by hand
+key ctrl+equal ctrl+equal   # scale 2 set by hand: one above the window's own at most
 key bracketright bracketright  # x4
 xdotool windowsize --sync "$wid" 700 600 2>/dev/null || xdotool windowsize "$wid" 700 600
 settle
 shot 27-fit-700x600
 close_program
-[ "$(setting interface_scale)" = 3 ] || fail "settings.txt: interface_scale is $(setting interface_scale), not 3"
+[ "$(setting interface_scale)" = 2 ] || fail "settings.txt: interface_scale is $(setting interface_scale), not 2"
 [ "$(setting speed_level)" = 2 ] || fail "settings.txt: speed_level is $(setting speed_level), not 2"
 [ "$(setting window_width)x$(setting window_height)" = 700x600 ] ||
   fail "settings.txt: the window was $(setting window_width)x$(setting window_height), not 700x600"
@@ -307,7 +309,7 @@ close_program
 [ "$(setting full_screen)" = true ] || fail "settings.txt: full_screen is $(setting full_screen) after F11"
 [ "$(setting window_width)x$(setting window_height)" = 700x600 ] ||
   fail "settings.txt: the windowed size became $(setting window_width)x$(setting window_height)"
-[ "$(setting interface_scale)" = 3 ] && [ "$(setting speed_level)" = 2 ] ||
+[ "$(setting interface_scale)" = 2 ] && [ "$(setting speed_level)" = 2 ] ||
   fail "the second run did not keep the scale and speed it read: $(cat settings.txt)"
 grep -qx "122 key pressed" debug.txt || fail "debug.txt has no line for F11"
 # A damaged settings file is named and the window still opens.
