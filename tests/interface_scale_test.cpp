@@ -144,14 +144,9 @@ TEST_F(ScaledInterfaceTest, TheStatusLineGrowsWithTheScaleAndLeavesTheViewButton
     // Nothing changes right of where the View button's shadow begins.
     const int view_left = static_cast<int>(K_button_left(BUTTON_VIEW) * w.width) - 4 * s;
     int changed = 0;
-    int first_x = -1, first_y = -1;
     for (int y = 0; y < w.height; y++)
-      for (int x = view_left; x < w.width; x++)
-        if (pixel(x, y) != without[y * w.width + x]) {
-          changed++;
-          if (first_x < 0) { first_x = x; first_y = y; }
-        }
-    EXPECT_EQ(changed, 0) << w.width << " x " << w.height << " first " << first_x << "," << first_y << " view " << view_left;
+      for (int x = view_left; x < w.width; x++) changed += pixel(x, y) != without[y * w.width + x];
+    EXPECT_EQ(changed, 0) << w.width << " x " << w.height;
   }
 }
 

@@ -25,8 +25,8 @@ int scale_now() {
 }  // namespace
 
 int automatic_interface_scale(int width, int height, int pixel_density) {
-  const int by_width = std::max(width, 0) / OPENING_WINDOW_WIDTH;
-  const int by_height = std::max(height, 0) / OPENING_WINDOW_HEIGHT;
+  const int by_width = std::max(width, 0) / K_OPENING_WINDOW_WIDTH;
+  const int by_height = std::max(height, 0) / K_OPENING_WINDOW_HEIGHT;
   const int fits = std::min(by_width, by_height);
   return std::clamp(std::max(fits, pixel_density), 1, K_MAX_INTERFACE_SCALE);
 }

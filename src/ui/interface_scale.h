@@ -7,13 +7,12 @@
 #include "kit/K_graphics_library.h"
 
 constexpr int INTERFACE_SCALE_AUTOMATIC = 0;  // a choice: follow the window
-constexpr int OPENING_WINDOW_WIDTH = 500;     // pixels, where the scale is 1
-constexpr int OPENING_WINDOW_HEIGHT = 520;
 
 // The largest whole scale at which the opening size's text still fits its
 // panels, which are laid out in window fractions: the narrower of the window's
-// two proportions to 500 x 520, rounded down, but at least the display's pixel
-// density (drawable pixels per window point, 1 where the system reports none).
+// two proportions to the opening size (500 x 520), rounded down, but at least
+// the display's pixel density (drawable pixels per window point, 1 where the
+// system reports none).
 // From 1 to K_MAX_INTERFACE_SCALE.
 int automatic_interface_scale(int width, int height, int pixel_density);
 // The scale in force: a hand-set choice (1 to K_MAX_INTERFACE_SCALE) up to
