@@ -276,4 +276,63 @@ TEST_F(TextTest, ShowCharacterAdvancesThePenAndIgnoresCodesOutsideTheFont) {
   EXPECT_EQ(x, 41);
 }
 
+TEST_F(TextTest, SmallGTurnsItsTailUpAndSmallQDoesNot) {
+  // Drawn at baseline row 50 from x 20: both reach row 54; only the g has
+  // tail pixels in its leftmost column below the baseline.
+  struct Case {
+    int c;
+    bool left_column_below_baseline;
+  } cases[] = {{'g', true}, {'q', false}};
+  for (const Case& c : cases) {
+    wipe();
+    int x = 20;
+    show_K_character(c.c, &x, 50);
+    int last_row = -1;
+    bool left_below = false;
+    for (int y = 0; y < 200; y++) {
+      for (int px = 0; px < 200; px++) {
+        if (!white(px, y)) continue;
+        last_row = std::max(last_row, y);
+        if (px == 20 && y > 50) left_below = true;
+      }
+    }
+    EXPECT_EQ(last_row, 54) << static_cast<char>(c.c);
+    EXPECT_EQ(left_below, c.left_column_below_baseline) << static_cast<char>(c.c);
+  }
+}
+
+TEST_F(TextTest, AtALargerScaleEveryFontPixelBecomesASquareAndTheAdvanceGrows) {
+  const char* text = "Ag:)";
+  const std::vector<uint16_t> one = plain(text, 20, 60);
+  const int width_at_one = K_string_width(text);
+  for (int scale : {2, 3}) {
+    K_set_interface_scale(scale);
+    const std::vector<uint16_t> enlarged = plain(text, 20, 60);
+    EXPECT_EQ(K_string_width(text), scale * width_at_one);
+    int x = 20;
+    show_K_character('A', &x, 60);
+    EXPECT_EQ(x, 20 + scale * 12);
+    wipe();
+    // Pixel (u, v) at scale 1 is the square from (20 + s (u - 20), 60 + s (v - 60)).
+    int lit_at_one = 0;
+    for (int v = 0; v < 200; v++) {
+      for (int u = 0; u < 200; u++) {
+        const bool lit = one[v * 200 + u] == K_color_pixel(WHITE);
+        lit_at_one += lit;
+        const int left = 20 + scale * (u - 20);
+        const int top = 60 + scale * (v - 60);
+        if (left < 0 || top < 0 || left + scale > 200 || top + scale > 200) continue;
+        for (int dy = 0; dy < scale; dy++)
+          for (int dx = 0; dx < scale; dx++)
+            EXPECT_EQ(enlarged[(top + dy) * 200 + left + dx] == K_color_pixel(WHITE), lit) << u << "," << v;
+      }
+    }
+    int lit_enlarged = 0;
+    for (uint16_t p : enlarged) lit_enlarged += p == K_color_pixel(WHITE);
+    EXPECT_EQ(lit_enlarged, scale * scale * lit_at_one) << scale;
+  }
+  K_set_interface_scale(1);
+  EXPECT_EQ(plain(text, 20, 60), one);
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "sim/swimmers.h"
 #include "test_files.h"
 #include "ui/interface.h"
+#include "ui/interface_scale.h"
 #include "ui/status_line.h"
 
 namespace {
@@ -365,6 +366,43 @@ TEST_F(CommandsTest, TheStatusLineControlsWorkByMouseAndNeverPanTheView) {
 }
 
 // Unlike the Love tab, the key closes nothing: a screen that was open stays.
+TEST(ScaleKeys, WithCtrlHeldThePlusMinusAndZeroKeysOfBothBlocksSetTheInterfaceScale) {
+  struct Case {
+    uint16_t virtual_key;
+    ScaleKey scale_key;
+  } cases[] = {{VK_PLUS_EQUALS, SCALE_KEY_LARGER}, {VK_NUMPAD_PLUS, SCALE_KEY_LARGER},
+               {VK_MINUS, SCALE_KEY_SMALLER},      {VK_NUMPAD_MINUS, SCALE_KEY_SMALLER},
+               {VK_ZERO, SCALE_KEY_AUTOMATIC},     {VK_NUMPAD_ZERO, SCALE_KEY_AUTOMATIC},
+               {'1', SCALE_KEY_NONE},              {'P', SCALE_KEY_NONE},
+               {VK_F11, SCALE_KEY_NONE},           {VK_NONE, SCALE_KEY_NONE}};
+  for (const Case& c : cases) EXPECT_EQ(interface_scale_key(c.virtual_key), c.scale_key) << c.virtual_key;
+}
+
+TEST_F(CommandsTest, CtrlWithPlusMinusAndZeroScalesTheInterfaceAndLeavesTheViewAlone) {
+  initialize_interface_scale();
+  apply_interface_scale();
+  const float size_at_start = microscope().size;
+  struct Step {
+    uint16_t k;
+    int scale;   // in force afterwards, on the 500 x 520 window
+    int choice;  // remembered: 0 while the window's size chooses
+  } steps[] = {{VK_PLUS_EQUALS, 2, 2}, {VK_NUMPAD_PLUS, 2, 2},  // one above the window's own scale at most
+               {VK_MINUS, 1, 1},       {VK_ZERO, 1, 0},         {VK_NUMPAD_MINUS, 1, 1},
+               {VK_NUMPAD_PLUS, 2, 2}, {VK_NUMPAD_ZERO, 1, 0}};
+  for (const Step& step : steps) {
+    take_host_key_with_control(step.k);
+    EXPECT_EQ(K_interface_scale(), step.scale) << step.k;
+    EXPECT_EQ(interface_scale_choice(), step.choice) << step.k;
+  }
+  frames(3);
+  EXPECT_EQ(microscope().size, size_at_start);  // plus and minus alone zoom; with Ctrl they do not
+  // Any other key with Ctrl does what it does alone.
+  take_host_key_with_control('P');
+  EXPECT_TRUE(interface_record().file_screen.on_off_switch);
+  initialize_interface_scale();
+  apply_interface_scale();
+}
+
 TEST_F(CommandsTest, TheMateKeyLeavesTheOtherScreensOpen) {
   press_key('P');
   let_panels_open();

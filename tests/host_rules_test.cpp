@@ -84,6 +84,12 @@ TEST(HostKeys, LettersOfOtherAlphabetsFallBackToTheirPlaceButNothingElseDoes) {
   EXPECT_EQ(windows_virtual_key(0xE9, NO_POSITION), VK_NONE);      // é with no place known
 }
 
+TEST(HostKeys, TheScaleAndFullScreenKeysHaveTheirCodes) {
+  EXPECT_EQ(windows_virtual_key('0', 39), VK_ZERO);
+  EXPECT_EQ(windows_virtual_key(by_position(98), 98), VK_NUMPAD_ZERO);
+  EXPECT_EQ(windows_virtual_key(by_position(68), 68), VK_F11);
+}
+
 TEST(HostMouse, AChordOfTwoButtonsIsOneGesture) {
   host_mouse_buttons_type buttons = {};
   EXPECT_TRUE(host_mouse_press(&buttons, 0));     // left down: the gesture starts

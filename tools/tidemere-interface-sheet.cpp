@@ -1,6 +1,8 @@
 // Renders every interface panel in each of its states, the title and all the
-// info pages to PNG files, at the program's starting window size and at a
-// wide one, for looking at them.
+// info pages to PNG files, at the program's starting window size, a wide one
+// and two of today's screens (each at the interface scale its size chooses),
+// with the status line over the closed window and over the pool panel, for
+// looking at them.
 //   tidemere-interface-sheet [OUTPUT_DIRECTORY]
 // Writes OUTPUT_DIRECTORY/<width>x<height>_<picture>.png (default directory ".").
 #include <sys/stat.h>
@@ -16,7 +18,9 @@
 #include "tool_arguments.h"
 #include "tool_outputs.h"
 #include "ui/interface.h"
+#include "ui/interface_scale.h"
 #include "ui/show_interface.h"
+#include "ui/status_line.h"
 
 namespace {
 
@@ -41,6 +45,8 @@ void start(const sheet_type& sheet) {
   initialize_K_graphics_library();
   ginit(sheet.window);
   initialize_interface();
+  initialize_interface_scale();
+  apply_interface_scale();
   set_attraction_criterion(NORMAL_ATTRACTION);
 }
 
@@ -50,10 +56,10 @@ void close_everything() {
   switch_title(0);
 }
 
-void write(sheet_type* sheet, const char* picture) {
-  color(WATER);
-  clear();
-  show_interface();
+// The status line as a running pool shows it, with the seed in its details.
+constexpr status_line_facts_type STATUS_FACTS = {123456, 4, 0, false, 187, 1, 3141592653u};
+
+void write_back_buffer(sheet_type* sheet, const char* picture) {
   char name[512];
   std::snprintf(name, sizeof name, "%s/%dx%d_%s.png", sheet->directory, sheet->window.width, sheet->window.height,
                 picture);
@@ -64,6 +70,21 @@ void write(sheet_type* sheet, const char* picture) {
     std::fprintf(stderr, "tidemere-interface-sheet: cannot write %s: %s\n", name, reason.c_str());
     sheet->failed += 1;
   }
+}
+
+void write(sheet_type* sheet, const char* picture) {
+  color(WATER);
+  clear();
+  show_interface();
+  write_back_buffer(sheet, picture);
+}
+
+// The last picture again with the status line over it. The panels are not
+// drawn a second time: their waving letters would move on for the pictures
+// that follow.
+void write_with_status_line(sheet_type* sheet, const char* picture) {
+  show_status_line(STATUS_FACTS);
+  write_back_buffer(sheet, picture);
 }
 
 // Cursor at the centre of a button, in window pixels.
@@ -95,6 +116,7 @@ void render_sheet(sheet_type* sheet) {
   write(sheet, "title");
   switch_title(0);
   write(sheet, "closed");
+  write_with_status_line(sheet, "closed_status_line");
   point_at_button(window, BUTTON_MICROSCOPE_UP, 0);
   point_at_button(window, BUTTON_POOL_TAB, 0);
   write(sheet, "hover_pool_tab");
@@ -113,6 +135,7 @@ void render_sheet(sheet_type* sheet) {
   close_everything();
   open_fully(switch_file_screen);
   write(sheet, "file");
+  write_with_status_line(sheet, "file_status_line");
   set_interface_file_IO_action(FileActionSave, 2);
   write(sheet, "file_save_slot_2");
   set_interface_file_IO_action(FileActionLoad, 3);
@@ -211,7 +234,7 @@ void render_sheet(sheet_type* sheet) {
 const char PROGRAM[] = "tidemere-interface-sheet";
 const char USAGE[] =
     "Usage: tidemere-interface-sheet [FOLDER]\n"
-    "Draws the interface's panels, screens and info pages at two window sizes into\n"
+    "Draws the interface's panels, screens and info pages at four window sizes into\n"
     "PNG files in FOLDER (the current folder by default).\n";
 
 }  // namespace
@@ -225,7 +248,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s is not a folder\n", PROGRAM, directory);
     return 1;
   }
-  const K_window_type windows[] = {{500, 520}, {960, 520}};
+  const K_window_type windows[] = {{500, 520}, {960, 520}, {1280, 800}, {2560, 1440}};
   int written = 0;
   int failed = 0;
   for (const K_window_type& window : windows) {

@@ -23,8 +23,11 @@
 #include "app/control.h"
 #include "app/host_input.h"
 #include "app/host_keys.h"
+#include "app/settings.h"
+#include "app/time_controls.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_host_services.h"
+#include "ui/interface_scale.h"
 
 // The key translation mirrors the event library's numbering; check it here,
 // where the library's own constants are at hand.
@@ -48,10 +51,12 @@ static_assert(HOST_SCANCODE_LALT == SDL_SCANCODE_LALT && HOST_SCANCODE_RALT == S
 namespace {
 
 constexpr char WINDOW_TITLE[] = "Tidemere version 4 (https://tidemere.example.org)";
-constexpr int WINDOW_LEFT = 100;
-constexpr int WINDOW_TOP = 100;
-constexpr int WINDOW_WIDTH = 500;   // the drawing area, pixels
-constexpr int WINDOW_HEIGHT = 520;
+// The smallest window at which every panel works: narrower, the pool panel's
+// three-line notices leave their box; lower, the buttons' labels reach their
+// top edges (found by looking at the panels drawn at smaller sizes).
+constexpr int MINIMUM_WINDOW_WIDTH = 500;
+constexpr int MINIMUM_WINDOW_HEIGHT = 480;
+constexpr int MAX_DISPLAYS = 16;
 constexpr char NO_DISPLAY_MESSAGE[] =
     "Tidemere needs a display. Run it from a desktop session, over ssh -X, or without a screen\n"
     "under a virtual one: xvfb-run -a tidemere (from the source folder: xvfb-run -a ./run.sh)\n";
@@ -119,9 +124,11 @@ struct host_type {
   SDL_Window* window;
   SDL_Renderer* renderer;
   SDL_Texture* texture;  // the size of the drawing area
-  K_window_type drawing_area;
+  K_window_type drawing_area;  // pixels, which a high-density display has more of than window points
+  float pixels_per_point_x, pixels_per_point_y;  // mouse positions arrive in window points
   host_mouse_buttons_type buttons;
   bool quit_requested;  // window closed, SIGTERM or SIGINT
+  settings_type windowed;  // the size and place to remember, kept while the window is not full screen
 };
 
 host_type host = {};
@@ -147,18 +154,49 @@ bool make_texture() {
   return host.texture != nullptr;
 }
 
+// The drawing area is the renderer's output in pixels; on a high-density
+// display it is larger than the window's size in points.
+void measure_drawing_area(int width, int height) {
+  int pixels_wide = width;
+  int pixels_high = height;
+  if (SDL_GetRendererOutputSize(host.renderer, &pixels_wide, &pixels_high) != 0 || pixels_wide <= 0) {
+    pixels_wide = width;
+    pixels_high = height;
+  }
+  host.drawing_area = {drawing_area_side(pixels_wide), drawing_area_side(pixels_high)};
+  host.pixels_per_point_x = width > 0 ? static_cast<float>(pixels_wide) / static_cast<float>(width) : 1.0f;
+  host.pixels_per_point_y = height > 0 ? static_cast<float>(pixels_high) / static_cast<float>(height) : 1.0f;
+  set_display_pixel_density(static_cast<int>(host.pixels_per_point_y + 0.5f));
+}
+
+bool is_full_screen() { return (SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+// The windowed size and place, remembered only while the window is not full screen.
+void remember_windowed_place() {
+  if (host.window == nullptr || is_full_screen()) return;
+  SDL_GetWindowPosition(host.window, &host.windowed.window_x, &host.windowed.window_y);
+  SDL_GetWindowSize(host.window, &host.windowed.window_width, &host.windowed.window_height);
+  host.windowed.has_window_place = true;
+}
+
 void size_changed(int width, int height) {
-  host.drawing_area = {drawing_area_side(width), drawing_area_side(height)};
+  measure_drawing_area(width, height);
+  remember_windowed_place();
   if (!make_texture()) {
     std::fprintf(stderr, "Tidemere: cannot make a %d x %d picture: %s\n", host.drawing_area.width,
                  host.drawing_area.height, SDL_GetError());
   }
   resize_screen(host.drawing_area);
+  apply_interface_scale();
   show_window(host.drawing_area);  // the same frame, drawn at the new size
 }
 
-int clamp_x(int x) { return clamp_to_drawing_area(x, host.drawing_area.width); }
-int clamp_y(int y) { return clamp_to_drawing_area(y, host.drawing_area.height); }
+int clamp_x(int x) {
+  return clamp_to_drawing_area(static_cast<int>(static_cast<float>(x) * host.pixels_per_point_x), host.drawing_area.width);
+}
+int clamp_y(int y) {
+  return clamp_to_drawing_area(static_cast<int>(static_cast<float>(y) * host.pixels_per_point_y), host.drawing_area.height);
+}
 
 // A gesture cut short by a lost focus ends where the commands last saw the pointer.
 void release_at_last_position() {
@@ -174,10 +212,20 @@ int command_button(uint8_t button) {
   return -1;
 }
 
+void toggle_full_screen() {
+  remember_windowed_place();
+  SDL_SetWindowFullscreen(host.window, is_full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void press_key_event(const SDL_KeyboardEvent& key) {
   const uint16_t k = windows_virtual_key(key.keysym.sym, key.keysym.scancode);
   if (k == VK_NONE) return;
-  take_host_key(k);
+  if ((key.keysym.mod & KMOD_CTRL) != 0) {
+    take_host_key_with_control(k);
+  } else {
+    take_host_key(k);
+  }
+  if (k == VK_F11 && key.repeat == 0) toggle_full_screen();
 }
 
 void window_event(const SDL_WindowEvent& event) {
@@ -187,6 +235,9 @@ void window_event(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       present(K_get_back_buffer());
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      remember_windowed_place();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (host_mouse_focus_lost(&host.buttons)) release_at_last_position();
@@ -262,17 +313,59 @@ bool has_display() {
   return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
-bool open_window() {
-  host.window = SDL_CreateWindow(WINDOW_TITLE, WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+// The window's size and place from the settings, kept on the displays
+// present; a first start opens at a share of the main display.
+settings_type window_settings() {
+  settings_type s = settings_record();
+  display_area_type displays[MAX_DISPLAYS];
+  int n = 0;
+  for (int i = 0; i < SDL_GetNumVideoDisplays() && n < MAX_DISPLAYS; i++) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays[n++] = {r.x, r.y, r.w, r.h};
+  }
+  if (n == 0) {
+    if (!s.has_window_place) s.window_x = s.window_y = SDL_WINDOWPOS_CENTERED;
+    return s;
+  }
+  if (s.has_window_place) {
+    clamp_window_to_displays(&s, displays, n, MINIMUM_WINDOW_WIDTH, MINIMUM_WINDOW_HEIGHT);
+  } else {
+    choose_first_window(&s, displays[0], MINIMUM_WINDOW_WIDTH, MINIMUM_WINDOW_HEIGHT);
+  }
+  return s;
+}
+
+bool open_window(const settings_type& s) {
+  uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (s.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  host.window = SDL_CreateWindow(WINDOW_TITLE, s.window_x, s.window_y, s.window_width, s.window_height, flags);
   if (host.window == nullptr) return false;
+  SDL_SetWindowMinimumSize(host.window, MINIMUM_WINDOW_WIDTH, MINIMUM_WINDOW_HEIGHT);
+  host.windowed = s;
   // No vsync: the frame pacing sets the rate, not the monitor.
   host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   if (host.renderer == nullptr) return false;
   int width = 0, height = 0;
   SDL_GetWindowSize(host.window, &width, &height);
-  host.drawing_area = {drawing_area_side(width), drawing_area_side(height)};
+  measure_drawing_area(width, height);
   return make_texture();
+}
+
+// What this run leaves for the next: the windowed size and place, full
+// screen, the scale chosen by hand (or none) and the speed, never the pause.
+void save_window_settings() {
+  settings_type s = settings_record();
+  remember_windowed_place();
+  s.has_window_place = host.windowed.has_window_place;
+  s.window_x = host.windowed.window_x;
+  s.window_y = host.windowed.window_y;
+  s.window_width = host.windowed.window_width;
+  s.window_height = host.windowed.window_height;
+  s.full_screen = is_full_screen();
+  s.interface_scale = interface_scale_choice();
+  s.speed_level = time_controls_record().speed_level;
+  set_settings(s);
+  save_settings();
 }
 
 void close_window() {
@@ -316,7 +409,10 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
-  if (!open_window()) {
+  load_settings();
+  const settings_type start_settings = window_settings();
+  set_interface_scale_choice(start_settings.interface_scale);
+  if (!open_window(start_settings)) {
     std::fprintf(stderr, "Tidemere: cannot open its window: %s\n", SDL_GetError());
     close_window();
     SDL_Quit();
@@ -324,7 +420,9 @@ int main(int argc, char** argv) {
   }
 
   initialize(host.drawing_area, has_seed ? &seed : nullptr);
+  for (int level = 0; level < start_settings.speed_level; level++) double_speed();
   resize_screen(host.drawing_area);
+  apply_interface_scale();
   SDL_ShowWindow(host.window);
   show_window(host.drawing_area);
 
@@ -335,6 +433,7 @@ int main(int argc, char** argv) {
     run_turn(host.drawing_area);
   }
 
+  save_window_settings();
   const bool saved = shut_down();
   close_window();
   SDL_Quit();

@@ -27,6 +27,7 @@
 #include "sim/pond.h"
 #include "sim/swimmers.h"
 #include "ui/interface.h"
+#include "ui/interface_scale.h"
 #include "ui/status_line.h"
 
 namespace {
@@ -608,6 +609,30 @@ void take_host_key(uint16_t k) {
     case VK_DOWN_ARROW: press_down_arrow_key(); break;
     default: break;
   }
+}
+
+ScaleKey interface_scale_key(uint16_t k) {
+  switch (k) {
+    case VK_PLUS_EQUALS: case VK_NUMPAD_PLUS: return SCALE_KEY_LARGER;
+    case VK_MINUS: case VK_NUMPAD_MINUS: return SCALE_KEY_SMALLER;
+    case VK_ZERO: case VK_NUMPAD_ZERO: return SCALE_KEY_AUTOMATIC;
+    default: return SCALE_KEY_NONE;
+  }
+}
+
+void take_host_key_with_control(uint16_t k) {
+  const ScaleKey scale_key = interface_scale_key(k);
+  if (scale_key == SCALE_KEY_NONE) {
+    take_host_key(k);
+    return;
+  }
+  K_print_int(k);
+  K_print_text(" key pressed with Ctrl");
+  K_new_line();
+  if (scale_key == SCALE_KEY_LARGER) enlarge_interface();
+  if (scale_key == SCALE_KEY_SMALLER) shrink_interface();
+  if (scale_key == SCALE_KEY_AUTOMATIC) make_interface_scale_automatic();
+  request_redraw();
 }
 
 void turn_mouse_wheel(int notches) {

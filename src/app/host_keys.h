@@ -59,6 +59,9 @@ constexpr uint16_t VK_PERIOD = 190;         // one frame while paused
 constexpr uint16_t VK_OPEN_BRACKET = 219;   // half the speed
 constexpr uint16_t VK_CLOSE_BRACKET = 221;  // double the speed
 constexpr uint16_t VK_STATUS_LINE = 'T';    // shows or hides the status line
+constexpr uint16_t VK_ZERO = '0';
+constexpr uint16_t VK_NUMPAD_ZERO = 96;
+constexpr uint16_t VK_F11 = 122;            // full screen on and off (the window's own key)
 
 // The virtual-key code of a pressed key, from its key code and, for letters
 // only, its position: a layout whose letters are not Latin still gives the

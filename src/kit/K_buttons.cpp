@@ -63,21 +63,24 @@ void show_framed_button(const K_button_type& b) {
     charstr(b.name);
   }
   const bool pressed = b.state == BUTTON_CURSOR_PRESSING;
-  linewidth(2.0f);
+  const float s = static_cast<float>(K_interface_scale());
+  linewidth(2.0f * s);
   K_draw_bevel({b.left, b.bottom, b.right, b.top, b.left, b.right, pressed ? SHADE_PRESSED : SHADE_DARK,
                 pressed ? SHADE_PRESSED : SHADE_LIGHT});
   if (!pressed) {
     color(PALETTE_WHITE);
-    pnt2(b.right - h * 0.1, b.top);
+    K_scaled_point(b.right - K_interface_margin_x(h * 0.1), b.top);
   }
   const float m = h * 0.1f;
+  const float mx = static_cast<float>(K_interface_margin_x(m));
+  const float my = static_cast<float>(K_interface_margin_y(m));
   color(PALETTE_BLACK);
-  K_draw_lower_left_edges(b.left - m, b.bottom - m, b.right - m, b.top - m);
+  K_draw_lower_left_edges(b.left - mx, b.bottom - my, b.right - mx, b.top - my);
 }
 
 void show_inset_button(const K_button_type& b) {
   const float h = b.height;
-  linewidth(3.0f);
+  linewidth(3.0f * static_cast<float>(K_interface_scale()));
   K_draw_bevel({b.left, b.bottom, b.right, b.top, b.left + h * 0.2, b.right - h * 0.2, SHADE_LIGHT,
                 DEFAULT_BUTTON_COLOR});
 }
@@ -154,12 +157,16 @@ void one_pixel_down_left(float* sx, float* sy) {
 }
 
 void show_arrow_button(const K_button_type& b) {
-  linewidth(2.0f);
+  const int s = K_interface_scale();
+  linewidth(2.0f * static_cast<float>(s));
   if (b.state == BUTTON_CURSOR_PRESSING) {
-    // Pressed: both passes white and one pixel down and left, so the shadow is covered.
+    // Pressed: both passes white and one pixel (one per scale step) down and
+    // left, so the shadow is covered.
     float sx = 0.0f;
     float sy = 0.0f;
     one_pixel_down_left(&sx, &sy);
+    sx *= static_cast<float>(s);
+    sy *= static_cast<float>(s);
     color(PALETTE_WHITE);
     show_arrow_figure(b, sx, sy);
     show_arrow_figure(b, sx, sy);
@@ -167,7 +174,7 @@ void show_arrow_button(const K_button_type& b) {
   }
   const float shadow = -b.width * 0.2f;
   color(PALETTE_BLACK);
-  show_arrow_figure(b, shadow, shadow);
+  show_arrow_figure(b, static_cast<float>(K_interface_margin_x(shadow)), static_cast<float>(K_interface_margin_y(shadow)));
   color(b.state == BUTTON_CURSOR_OVER ? PALETTE_WHITE : SHADE_LIGHT);
   show_arrow_figure(b, 0.0f, 0.0f);
 }

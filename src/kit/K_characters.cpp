@@ -117,7 +117,8 @@ void initialize_K_characters(character_type* character) {
   set_glyph(character, 'd', 8, "M5,9 D5,0 D1,0 D0,1 D0,5 D1,6 D5,6");
   set_glyph(character, 'e', 9, "M0,3 D5,3 D5,5 D4,6 D1,6 D0,5 D0,1 D1,0 D4,0 D6,2");
   set_glyph(character, 'f', 6, "M5,9 D3,9 D2,8 D2,-1 M0,6 D5,6");
-  set_glyph(character, 'g', 8, "M5,6 D1,6 D0,5 D0,1 D1,0 D5,0 M5,6 D5,-3 D4,-4 D1,-4 D0,-3");
+  // The tail turns up at its left end, or the g would read as a q.
+  set_glyph(character, 'g', 8, "M5,6 D1,6 D0,5 D0,1 D1,0 D5,0 M5,6 D5,-3 D4,-4 D1,-4 D0,-3 D0,-1");
   set_glyph(character, 'h', 7, "M0,9 D0,-1 M0,5 D1,6 D4,6 D5,5 D5,-1");
   set_glyph(character, 'i', 5, "M1,6 D2,6 D2,-1 M2,8 D2,7");
   set_glyph(character, 'j', 6, "M3,6 D3,-3 D2,-4 D0,-4 D-1,-3 M3,8 D3,7");

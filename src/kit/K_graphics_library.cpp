@@ -59,6 +59,7 @@ struct graphics_state_type {
   K_raster_point_type polygon_point[MAX_POLYGON_POINTS];
   int initialized_already;
   bool buffer_is_target;
+  int interface_scale;  // 1 to K_MAX_INTERFACE_SCALE; 0 reads as 1
 };
 
 graphics_state_type g;
@@ -110,9 +111,46 @@ int64_t truncate_width(double v) {
   return static_cast<int64_t>(std::clamp(v, -1e9, 1e9));
 }
 
+int scale() { return std::clamp(g.interface_scale, 1, K_MAX_INTERFACE_SCALE); }
+
+// A glyph drawn at scale 1 into a small mask, so a larger scale enlarges the
+// very pixels of the one-pixel font (strokes thicken, ends stay where the
+// font put them) instead of drawing longer one-pixel strokes.
+constexpr int GLYPH_MASK_SIDE = 40;
+constexpr int GLYPH_MASK_ORIGIN = 20;  // the glyph's origin inside the mask, both axes
+uint16_t glyph_mask[GLYPH_MASK_SIDE * GLYPH_MASK_SIDE];
+
+void draw_scaled_glyph(const character_type& glyph, int x, int y, int s) {
+  const K_raster_image_type mask{glyph_mask, GLYPH_MASK_SIDE, GLYPH_MASK_SIDE, GLYPH_MASK_SIDE};
+  for (uint16_t& p : glyph_mask) p = 0;
+  K_raster_point_type from{GLYPH_MASK_ORIGIN, GLYPH_MASK_ORIGIN};
+  for (int i = 0; i < glyph.num && i < MAX_CHARACTER_POINTS; i++) {
+    const K_raster_point_type to{GLYPH_MASK_ORIGIN + glyph.x[i], GLYPH_MASK_ORIGIN + glyph.y[i]};
+    if (glyph.d[i]) K_raster_line(mask, from.x, from.y, to.x, to.y, 1);
+    from = to;
+  }
+  const K_raster_image_type image = target();
+  for (int row = 0; row < GLYPH_MASK_SIDE; row++) {
+    for (int column = 0; column < GLYPH_MASK_SIDE; column++) {
+      if (glyph_mask[row * GLYPH_MASK_SIDE + column] == 0) continue;
+      const int left = x + (column - GLYPH_MASK_ORIGIN) * s;
+      const int top = y + (row - GLYPH_MASK_ORIGIN) * s;
+      K_raster_fill_rectangle(image, left, top, left + s, top + s, g.current_pen);
+    }
+  }
+  // Where the pen would stand after the glyph's last point, as at scale 1.
+  if (glyph.num > 0) g.current_point = {x + glyph.x[glyph.num - 1] * s, y + glyph.y[glyph.num - 1] * s};
+}
+
 void draw_glyph(int c, int* x, int y, int dx, int dy) {
   if (c < 0 || c >= K_NUM_CHARACTERS) return;
   const character_type& glyph = g.character[c];
+  const int s = scale();
+  if (s > 1) {
+    draw_scaled_glyph(glyph, *x + dx * s, y + dy * s, s);
+    *x += glyph.k * s;
+    return;
+  }
   const K_raster_image_type image = target();
   for (int i = 0; i < glyph.num && i < MAX_CHARACTER_POINTS; i++) {
     const K_raster_point_type point{*x + glyph.x[i] + dx, y + glyph.y[i] + dy};
@@ -133,7 +171,35 @@ K_raster_point_type text_origin() {
 
 void initialize_K_graphics_library() {
   g = {};
+  g.interface_scale = 1;
   back_buffer = {};
+}
+
+void K_set_interface_scale(int scale) { g.interface_scale = std::clamp(scale, 1, K_MAX_INTERFACE_SCALE); }
+int K_interface_scale() { return scale(); }
+
+double K_interface_margin_x(double fraction) {
+  const int s = scale();
+  if (s == 1 || g.window.size.x <= 0.0f) return fraction;
+  return fraction * K_OPENING_WINDOW_WIDTH * s / g.window.size.x;
+}
+
+double K_interface_margin_y(double fraction) {
+  const int s = scale();
+  if (s == 1 || g.window.size.y <= 0.0f) return fraction;
+  return fraction * K_OPENING_WINDOW_HEIGHT * s / g.window.size.y;
+}
+
+void K_scaled_point(double x, double y) {
+  const int s = scale();
+  if (s == 1) {
+    pnt2(x, y);
+    return;
+  }
+  const K_raster_point_type p = pixel_of(x, y);
+  K_raster_fill_rectangle(target(), p.x, p.y, p.x + s, p.y + s, g.current_pen);
+  g.current_point = p;
+  g.graphics_cursor = {static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
 K_back_buffer_type K_get_back_buffer() {
@@ -429,7 +495,7 @@ int K_string_width(const char* string) {
     const int c = *s;
     if (c >= 0 && c < K_NUM_CHARACTERS) width += g.character[c].k;
   }
-  return width;
+  return width * scale();
 }
 
 void show_wavy_K_character(int c, int* x, int y, float frequency, float amplitude) {

@@ -74,14 +74,31 @@ void rectf(double x1, double y1, double x2, double y2);  // fill between the cor
 void polygon(const vector_2D_type* points, int n);       // 1 <= n <= 30, even-odd fill plus outline
 void clear();                                            // fills the whole window
 
-// Text in the stroke font, at its fixed pixel size.
+// The interface scale: text is drawn this many times larger, each pixel of the
+// font a square, and the buttons' and panels' strokes follow it (1 to 4).
+// The scene itself is never scaled. initialize_K_graphics_library sets 1.
+constexpr int K_MAX_INTERFACE_SCALE = 4;
+constexpr int K_OPENING_WINDOW_WIDTH = 500;  // pixels: the window size where the scale is 1
+constexpr int K_OPENING_WINDOW_HEIGHT = 520;
+void K_set_interface_scale(int scale);  // clamped to 1 .. K_MAX_INTERFACE_SCALE
+int K_interface_scale();
+// A margin of the interface's view (x in window widths, y in window heights),
+// given as the fraction it is at scale 1: as given at scale 1; at a larger
+// scale the pixels it covers at the opening size times the scale, so margins
+// and shadows follow the strokes they border and not the window.
+double K_interface_margin_x(double fraction);
+double K_interface_margin_y(double fraction);
+// pnt2 as a square as wide as the interface scale.
+void K_scaled_point(double x, double y);
+
+// Text in the stroke font, at its pixel size times the interface scale.
 void cmov2(double x, double y);  // world position where text starts
 void char_size(double size);     // recorded only
 void charstr(const char* string);
 void wavy_charstr(const char* string, float amplitude, float frequency);
 void show_K_character(int c, int* x, int y);  // glyph c with its origin at pixel (x, y); x advances
 void show_wavy_K_character(int c, int* x, int y, float frequency, float amplitude);
-int K_string_width(const char* string);  // pixels charstr advances over the string
+int K_string_width(const char* string);  // pixels charstr advances over the string, at the interface scale
 
 // Read-outs of the drawing state, for tests and tools.
 uint32_t K_get_wave_clock();

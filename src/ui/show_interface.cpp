@@ -39,21 +39,32 @@ void text_at(float x, float y, const char* text) {
   charstr(text);
 }
 
+// Line widths in pixels at the interface scale.
+float scaled_width(float pixels) { return pixels * static_cast<float>(K_interface_scale()); }
+
+// The bevel's inset and the shadow's offset: 0.005 of the window at scale 1.
+float margin_x() { return static_cast<float>(K_interface_margin_x(0.005f)); }
+float margin_y() { return static_cast<float>(K_interface_margin_y(0.005f)); }
+
 void show_panel(int panel_color, float left, float bottom, float right, float top) {
+  const float mx = margin_x();
+  const float my = margin_y();
   color(panel_color);
   rectf(left, bottom, right, top);
-  linewidth(3.0f);
-  K_draw_bevel({left, bottom, right, top, left + 0.005f, right - 0.005f, PALETTE_GREY_127, PALETTE_GREY_191});
-  linewidth(1.0f);
+  linewidth(scaled_width(3.0f));
+  K_draw_bevel({left, bottom, right, top, left + mx, right - mx, PALETTE_GREY_127, PALETTE_GREY_191});
+  linewidth(scaled_width(1.0f));
   color(PALETTE_GREY_63);
-  K_draw_lower_left_edges(left - 0.005f, bottom - 0.005f, right - 0.005f, top - 0.005f);
+  K_draw_lower_left_edges(left - mx, bottom - my, right - mx, top - my);
+  linewidth(1.0f);
   color(PALETTE_GREY_255);
-  pnt2(right - 0.005f, top - 0.005f);
+  K_scaled_point(right - mx, top - my);
 }
 
 void show_panel_inset(float left, float bottom, float right, float top) {
-  linewidth(3.0f);
-  K_draw_bevel({left, bottom, right, top, left + 0.005f, right - 0.005f, PALETTE_GREY_191, PALETTE_GREY_127});
+  const float mx = margin_x();
+  linewidth(scaled_width(3.0f));
+  K_draw_bevel({left, bottom, right, top, left + mx, right - mx, PALETTE_GREY_191, PALETTE_GREY_127});
   linewidth(1.0f);
 }
 
@@ -65,15 +76,16 @@ void show_button_inset(int b) {
 // A tapering tick in the colour in force, drawn as one pen path.
 void draw_check_mark(float x, float y, float s) {
   move2(x - 0.7f * s, y + s);
-  linewidth(2.0f);
+  linewidth(scaled_width(2.0f));
   draw2(x - 0.3f * s, y + 0.5f * s);
-  linewidth(4.0f);
+  linewidth(scaled_width(4.0f));
   draw2(x, y);
   draw2(x + s, y + s);
-  linewidth(3.0f);
+  linewidth(scaled_width(3.0f));
   draw2(x + 2.0f * s, y + 2.0f * s);
-  linewidth(1.0f);
+  linewidth(scaled_width(1.0f));
   draw2(x + 3.0f * s, y + 2.4f * s);
+  linewidth(1.0f);
 }
 
 // Embossed: once in mid grey, once darker, up and to the right.
@@ -81,7 +93,7 @@ void draw_embossed_check_mark(float x, float y, float size, float dx, float dy) 
   color(PALETTE_GREY_127);
   draw_check_mark(x, y, size);
   color(PALETTE_GREY_63);
-  draw_check_mark(x + dx, y + dy, size);
+  draw_check_mark(x + static_cast<float>(K_interface_margin_x(dx)), y + static_cast<float>(K_interface_margin_y(dy)), size);
 }
 
 void draw_slot_check_mark(int b) {
@@ -96,7 +108,7 @@ void rainbow_letters(const char* word, float x, float step, float y, float ampli
   for (size_t k = 0; word[k] != '\0'; k++) {
     letter[0] = word[k];
     color(PALETTE_FIRST_PART + static_cast<int>(k % PALETTE_NUM_PART_COLORS));
-    cmov2(x + step * static_cast<float>(k), y);
+    cmov2(x + static_cast<float>(K_interface_margin_x(step)) * static_cast<float>(k), y);
     wavy_charstr(letter, amplitude, frequency);
   }
 }
@@ -118,7 +130,7 @@ void display_title() {
   for (const title_line_type& line : lines) text_at(x, line.y, line.text);
   for (const title_line_type& line : lines) {
     color(line.wavy_color);
-    cmov2(x, line.y + 0.01f);
+    cmov2(x, line.y + static_cast<float>(K_interface_margin_y(0.01f)));
     wavy_charstr(line.text, WAVE_AMPLITUDE, WAVE_FREQUENCY);
   }
   rainbow_letters("BIODIVERSITY", x, 0.02f, 0.41f, WAVE_AMPLITUDE, WAVE_FREQUENCY);
@@ -157,7 +169,9 @@ void display_file_screen() {
   color(PALETTE_GREY_95);
   for (size_t k = 0; primordial[k] != '\0'; k++) {
     letter[0] = primordial[k];
-    text_at(0.236f + 0.02f * static_cast<float>(k), 0.741f, letter);
+    const float x = 0.236f + (0.0024f - static_cast<float>(K_interface_margin_x(0.0024f)));  // the shadow's offset,
+    const float y = 0.741f + (0.004f - static_cast<float>(K_interface_margin_y(0.004f)));    // scaled as a margin
+    text_at(x + static_cast<float>(K_interface_margin_x(0.02f)) * static_cast<float>(k), y, letter);
   }
   rainbow_letters(primordial, 0.2384f, 0.02f, 0.745f, 2.0f, 0.02f);
   color(PALETTE_BLACK);

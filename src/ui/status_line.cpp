@@ -2,10 +2,13 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
+#include "kit/K_buttons.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_palette.h"
 #include "kit/K_vector_tools.h"
+#include "ui/interface.h"
 
 namespace {
 
@@ -15,13 +18,23 @@ constexpr const char* CRITERION_NAMES[NUM_NAMED_CRITERIA] = {
     "none",  "normal",   "similar color", "big",   "hyper", "long",
     "straight", "opposite color", "small", "still", "short", "crooked"};
 
+int scale() { return K_interface_scale(); }
+
 void triangle(float tip_x, float tip_y, float base_x, float half_height) {
   const vector_2D_type corners[3] = {
       {base_x, tip_y - half_height}, {base_x, tip_y + half_height}, {tip_x, tip_y}};
   polygon(corners, 3);
 }
 
-// The control's picture, centred on (x, y): the stroke font has no arrows.
+// Where the text must end: left of the View button and its shadow, which
+// stand in the same bottom strip; the window's edge when the button is not laid out.
+int text_room_right(int width) {
+  const float view_left = K_button_left(BUTTON_VIEW) * static_cast<float>(width);
+  const int right = static_cast<int>(view_left) - 2 * STATUS_TEXT_GAP * scale();
+  return right > NUM_STATUS_CONTROLS * STATUS_CONTROL_WIDTH * scale() ? right : width;
+}
+
+// The control's picture, centred on (x, y) in pixels of the scale: the stroke font has no arrows.
 void draw_control_icon(int control, bool paused, float x, float y) {
   switch (control) {
     case STATUS_CONTROL_SLOWER:
@@ -82,8 +95,8 @@ void format_status_line(const status_line_facts_type& facts, int detail, char (&
 }
 
 StatusControl status_control_at(int x, int y, int window_height) {
-  if (y < window_height - STATUS_LINE_HEIGHT || y >= window_height || x < 0) return STATUS_CONTROL_NONE;
-  const int control = x / STATUS_CONTROL_WIDTH;
+  if (y < window_height - STATUS_LINE_HEIGHT * scale() || y >= window_height || x < 0) return STATUS_CONTROL_NONE;
+  const int control = x / (STATUS_CONTROL_WIDTH * scale());
   return control < NUM_STATUS_CONTROLS ? static_cast<StatusControl>(control) : STATUS_CONTROL_NONE;
 }
 
@@ -92,17 +105,31 @@ void show_status_line(const status_line_facts_type& facts) {
   int height = 0;
   get_graphics_window_size(&width, &height);
   if (width <= 0 || height <= 0) return;
-  const int text_left = NUM_STATUS_CONTROLS * STATUS_CONTROL_WIDTH + STATUS_TEXT_GAP;
+  const int s = scale();
+  const int gap = STATUS_TEXT_GAP * s;
+  const int text_left = NUM_STATUS_CONTROLS * STATUS_CONTROL_WIDTH * s + gap;
+  const int room_right = text_room_right(width);
   char text[STATUS_LINE_BYTES];
   for (int detail = STATUS_DETAIL_FULL; detail >= 0; detail--) {
     format_status_line(facts, detail, text);
-    if (text_left + K_string_width(text) + STATUS_TEXT_GAP <= width) break;
+    if (text_left + K_string_width(text) + gap <= room_right) break;
+  }
+  // Even the terse line may not fit a narrow window: it is cut short.
+  for (size_t n = std::strlen(text); n > 0 && text_left + K_string_width(text) + gap > room_right; n--) {
+    text[n - 1] = '\0';
   }
   pushmatrix();
-  ortho2(0.0, width, 0.0, height);  // window pixels, origin bottom left
+  // Window pixels, origin bottom left, in steps of the scale: the strip, the
+  // controls and their icons are drawn at the opening size and enlarged. The
+  // drawing library stretches both axes by the window's height, so a view as
+  // wide as it is high keeps a unit square on any window shape.
+  const double units_high = static_cast<double>(height) / s;
+  ortho2(0.0, units_high, 0.0, units_high);
+  const int text_left_units = text_left / s;
   color(PALETTE_GREY_31);
-  rectf(text_left - STATUS_TEXT_GAP / 2, 0, text_left + K_string_width(text) + STATUS_TEXT_GAP / 2,
+  rectf(text_left_units - STATUS_TEXT_GAP / 2, 0, text_left_units + K_string_width(text) / s + STATUS_TEXT_GAP / 2,
         STATUS_LINE_HEIGHT - 1);
+  linewidth(static_cast<float>(s));
   for (int c = 0; c < NUM_STATUS_CONTROLS; c++) {
     const int left = c * STATUS_CONTROL_WIDTH;
     color(PALETTE_GREY_63);
@@ -113,8 +140,9 @@ void show_status_line(const status_line_facts_type& facts) {
     draw_control_icon(c, facts.paused, static_cast<float>(left) + STATUS_CONTROL_WIDTH / 2.0f - 0.5f,
                       STATUS_LINE_HEIGHT / 2.0f - 0.5f);
   }
+  linewidth(1.0f);
   color(facts.living_swimbots <= 0 ? PALETTE_YELLOW : PALETTE_WHITE);
-  cmov2(text_left, TEXT_BASELINE);
+  cmov2(text_left_units, TEXT_BASELINE);
   charstr(text);
   popmatrix();
 }

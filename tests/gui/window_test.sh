@@ -8,7 +8,10 @@
 # make the exit save fail (a message box, and a non-zero exit status); then,
 # in a fresh folder and with a fixed clock reading, pause, step, change the
 # speed and read the status line, and check that the pool the window saved is
-# the one the headless runner makes from that reading in as many frames.
+# the one the headless runner makes from that reading in as many frames;
+# then, in a fresh folder with no settings, the window opens at a share of the
+# display, Ctrl+= and Ctrl+0 change the interface's scale and back, F11 asks
+# for full screen, and a second start reads the settings the first one wrote.
 # Screenshots stay in
 # <build>/gui_shots for a person to look at.
 # Usage: window_test.sh BUILD_FOLDER (exit 77: skipped, a tool is missing)
@@ -33,10 +36,15 @@ cd "$work" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The drawing area is 500 x 520; the interface lays buttons out in fractions
-# of it (x from the left, y from the bottom): click_at X_FRACTION Y_FRACTION.
+# The drawing area is 500 x 520 (a settings file in each folder says so); the
+# interface lays buttons out in fractions of it (x from the left, y from the
+# bottom): click_at X_FRACTION Y_FRACTION.
 WIDTH=500
 HEIGHT=520
+opening_settings() {
+  printf 'window_x = 100\nwindow_y = 100\nwindow_width = %d\nwindow_height = %d\n' $WIDTH $HEIGHT >settings.txt
+}
+opening_settings
 pid=""
 wid=""
 start_program() {  # [ARGUMENTS]
@@ -66,6 +74,8 @@ close_program() {
     local box="" tries=0
     while [ -z "$box" ] && kill -0 "$pid" 2>/dev/null && [ $tries -lt 50 ]; do
       box=$(xdotool search --name 'pool was not saved' 2>/dev/null | head -n 1)
+      # This xdotool does not match a title stored as UTF-8, as the box's is.
+      [ -n "$box" ] || box=$(xwininfo -root -tree 2>/dev/null | awk '/"Tidemere: the pool was not saved"/ { print $1; exit }')
       sleep 0.2
       tries=$((tries + 1))
     done
@@ -187,6 +197,7 @@ close_program save-fails
 
 # --- Fourth run: time in the user's hands, with no mouse input at all.
 mkdir "$work/replay" && cd "$work/replay" || exit 1
+opening_settings
 xdotool mousemove 1010 760  # the pointer stays outside the window
 start_program --seed 4321
 # The status line's text, right of its four controls, at the window's bottom.
@@ -242,6 +253,70 @@ if [ "${frames_run:-0}" -gt 0 ]; then
 else
   fail "the window's run saved no frames"
 fi
+cd "$work" || exit 1
+
+# --- Fifth run: no settings yet, on the 1024 x 768 display.
+mkdir "$work/fit" && cd "$work/fit" || exit 1
+setting() { awk -F' *= *' -v k="$1" '$1 == k { print $2 }' settings.txt; }
+size_of_window() { xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }'; }
+start_program
+size=$(size_of_window)
+height=${size#*x}
+# 70 % of the display's height at the opening proportions.
+[ "$height" -ge 500 ] && [ "$height" -le 560 ] || fail "a first start opened at $size, not near 70 % of 768 pixels high"
+key space      # paused: only the keys change the picture
+settle
+shot 24-fit-paused
+key ctrl+equal
+settle
+shot 25-fit-scale-2
+key ctrl+0
+settle
+shot 26-fit-scale-automatic
+# The tabs along the top: larger text at scale 2, as before once the window chooses again.
+for s in 24-fit-paused 25-fit-scale-2 26-fit-scale-automatic; do
+  convert "$shots/$s.png" -crop 400x40+0+0 +repage "$work/$s-tabs.png"
+done
+tabs_changed() { compare -metric AE "$work/$1-tabs.png" "$work/$2-tabs.png" null: 2>&1 | cut -d' ' -f1; }
+[ "$(tabs_changed 24-fit-paused 25-fit-scale-2)" -gt 100 ] || fail "Ctrl+= did not enlarge the tabs' text"
+[ "$(tabs_changed 24-fit-paused 26-fit-scale-automatic)" -eq 0 ] || fail "Ctrl+0 did not give the window its scale back"
+key ctrl+equal ctrl+equal   # scale 2 set by hand: one above the window's own at most
+key bracketright bracketright  # x4
+xdotool windowsize --sync "$wid" 700 600 2>/dev/null || xdotool windowsize "$wid" 700 600
+settle
+shot 27-fit-700x600
+close_program
+[ "$(setting interface_scale)" = 2 ] || fail "settings.txt: interface_scale is $(setting interface_scale), not 2"
+[ "$(setting speed_level)" = 2 ] || fail "settings.txt: speed_level is $(setting speed_level), not 2"
+[ "$(setting window_width)x$(setting window_height)" = 700x600 ] ||
+  fail "settings.txt: the window was $(setting window_width)x$(setting window_height), not 700x600"
+[ "$(setting full_screen)" = false ] || fail "settings.txt: full_screen is $(setting full_screen)"
+for code in 187 48; do
+  grep -qx "$code key pressed with Ctrl" debug.txt || fail "debug.txt has no line for Ctrl with key $code"
+done
+
+# --- Sixth run: the settings are read back; F11 asks for full screen.
+start_program
+size=$(size_of_window)
+[ "$size" = 700x600 ] || fail "the second start opened at $size, not at the remembered 700x600"
+shot 28-fit-restarted
+key F11
+settle
+shot 29-fit-full-screen
+close_program
+# A bare virtual display has no window manager to make the window fill the
+# screen; what the program asked for is what it remembers.
+[ "$(setting full_screen)" = true ] || fail "settings.txt: full_screen is $(setting full_screen) after F11"
+[ "$(setting window_width)x$(setting window_height)" = 700x600 ] ||
+  fail "settings.txt: the windowed size became $(setting window_width)x$(setting window_height)"
+[ "$(setting interface_scale)" = 2 ] && [ "$(setting speed_level)" = 2 ] ||
+  fail "the second run did not keep the scale and speed it read: $(cat settings.txt)"
+grep -qx "122 key pressed" debug.txt || fail "debug.txt has no line for F11"
+# A damaged settings file is named and the window still opens.
+printf 'window_width = \x01\x02\n' >settings.txt
+start_program
+close_program
+grep -q "settings.txt" "$work/stderr.txt" || fail "a damaged settings file was not named on stderr"
 cd "$work" || exit 1
 
 if [ $failures -gt 0 ]; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The interface picture sheet: every panel state, the title and all the info
-# pages as PNG files at the start size and at a wide size; an unwritable
+# pages as PNG files at the start size, a wide size and two of today's
+# screens, with the status line; an unwritable
 # folder is reported with a failing exit. Usage: interface_sheet.sh BUILD_FOLDER
 set -uo pipefail
 
@@ -25,6 +26,19 @@ for size in 500x520 960x520; do
     [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$file is not a PNG"
   done
 done
+# Today's screens, at the scale their size chooses, and the status line at every size.
+for size in 1280x800 2560x1440; do
+  for picture in closed file info_page_01 swimbot_selected_largest; do
+    [ -s "$work/${size}_$picture.png" ] || fail "no ${size}_$picture.png"
+  done
+done
+for size in 500x520 960x520 1280x800 2560x1440; do
+  for picture in closed_status_line file_status_line; do
+    [ -s "$work/${size}_$picture.png" ] || fail "no ${size}_$picture.png"
+  done
+done
+dimensions=$(od -An -tx1 -j16 -N8 "$work/2560x1440_file.png" | tr -d ' \n')
+[ "$dimensions" = "00000a00000005a0" ] || fail "2560x1440_file.png is $dimensions, not 2560 x 1440"
 # The start size really is 500 x 520: the PNG header carries width and height.
 dimensions=$(od -An -tx1 -j16 -N8 "$work/500x520_title.png" | tr -d ' \n')
 [ "$dimensions" = "000001f400000208" ] || fail "500x520_title.png is $dimensions, not 500 x 520"
