@@ -202,12 +202,16 @@ void bend_parts(swimmer_type* swimmer, const float* bends, float* orientations) 
 }
 
 // Places every part from the sines and cosines of its orientation (element p - 1), then
-// centres the body on its position.
+// centres the body on its position: calculate_center_of_mass, adjust_to_center_of_mass and
+// calculate_center_of_mass again, each sum taken in the same order as the part is moved.
 void place_parts(swimmer_type* swimmer, const float* sines, const float* cosines) {
   swimmer_type& sw = *swimmer;
   const float size_factor =
       sw.age < FULL_GROWN_AGE ? static_cast<float>(sw.age) / static_cast<float>(FULL_GROWN_AGE) : 1.0f;
-  for (int p = 1; p <= sw.num_parts; p++) {
+  const int num_parts = sw.num_parts;
+  float sum_x = 0.0f;
+  float sum_y = 0.0f;
+  for (int p = 1; p <= num_parts; p++) {
     part_type& part = sw.part[p];
     const part_type& parent = sw.part[part.root];
     part.old_end = part.end;
@@ -215,14 +219,27 @@ void place_parts(swimmer_type* swimmer, const float* sines, const float* cosines
                 parent.end.y + cosines[p - 1] * part.length * size_factor};
     part.old_mid = part.mid;
     part.mid = {(parent.end.x + part.end.x) / 2.0f, (parent.end.y + part.end.y) / 2.0f};
+    sum_x += part.mid.x * part.mass;
+    sum_y += part.mid.y * part.mass;
   }
-  calculate_center_of_mass(&sw);
-  adjust_to_center_of_mass(&sw);
-  calculate_center_of_mass(&sw);
+  const vector_2D_type offset = difference(sw.position, {sum_x / sw.mass, sum_y / sw.mass});
+  part_type& root = sw.part[ROOT_PART];
+  root.end = sum(root.end, offset);
+  root.mid = sum(root.mid, offset);
+  sum_x = 0.0f;
+  sum_y = 0.0f;
+  for (int p = 1; p <= num_parts; p++) {
+    part_type& part = sw.part[p];
+    part.end = sum(part.end, offset);
+    part.mid = sum(part.mid, offset);
+    sum_x += part.mid.x * part.mass;
+    sum_y += part.mid.y * part.mass;
+  }
+  sw.center_of_mass = {sum_x / sw.mass, sum_y / sw.mass};
   if (sw.age <= 1) {
     // A newborn's parts have no velocity. Taken after the centring, which would otherwise
     // leave its shift as a tiny part velocity and thrust in the first frame.
-    for (int p = 1; p <= sw.num_parts; p++) sw.part[p].old_mid = sw.part[p].mid;
+    for (int p = 1; p <= num_parts; p++) sw.part[p].old_mid = sw.part[p].mid;
   }
 }
 

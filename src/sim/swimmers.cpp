@@ -519,6 +519,19 @@ bool age_and_think(int s, swimmer_type* record) {
   return true;
 }
 
+// The fields that the coming turn of slot s reads first, and its mate's place, asked of
+// memory a turn ahead so they arrive while the swimbot before thinks.
+void fetch_ahead(std::span<swimmer_type, MAX_SWIMMERS> swimmers, int s) {
+  if (s + 1 < MAX_SWIMMERS) {
+    __builtin_prefetch(&swimmers[s + 1].age);
+    __builtin_prefetch(&swimmers[s + 1].brain.state);
+  }
+  const brain_type& brain = swimmers[s].brain;
+  if (brain.state == PURSUING_MATE && is_swimmer_slot(brain.chosen_mate)) {
+    __builtin_prefetch(&swimmers[brain.chosen_mate].genital);
+  }
+}
+
 void settle_held_bodies() {
   compute_anatomies(frame.held_record, frame.num_held);
   for (int i = 0; i < frame.num_held; i++) {
@@ -536,6 +549,7 @@ void compute_all_swimmers() {
   frame.num_held = 0;
   for (int s = 0; s < MAX_SWIMMERS; s++) {
     swimmer_type& sw = swimmers[s];
+    if (s + 1 < MAX_SWIMMERS) fetch_ahead(swimmers, s + 1);
     if (!sw.alive) continue;
     if (sw.age + 1 > DEATH_AGE || !brain_keeps_to_itself(s, frame.unsettled)) settle_held_bodies();
     if (!age_and_think(s, &sw)) continue;
