@@ -174,7 +174,7 @@ float begin_layout(swimmer_type* swimmer) {
   return sw.orientation;
 }
 
-// Sets the heading; fills the amplitude and the wave of every part from 2 on (part 1
+// Sets the heading; fills the amplitude and the wave of every part after the first (which
 // does not bend) and returns how many that is.
 int muscle_waves(swimmer_type* swimmer, float sine, float cosine, float* amplitudes, float* waves) {
   swimmer_type& sw = *swimmer;
