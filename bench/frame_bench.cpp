@@ -1,9 +1,10 @@
-// One frame of the whole pool through the controller, at 200 and at 1000
-// living swimbots, and the headless runner's stretch of frames with its
+// One frame of the whole pool through the controller, at 100, 200, 300 and
+// 1000 living swimbots, and the headless runner's stretch of frames with its
 // statistics samples (its frames per second), from a fresh pool and from
 // 1000 living swimbots. The last argument picks how sines and cosines are
-// taken (0 the C library one by one, 2 the widest kernel), so one run
-// measures both as a ratio.
+// taken (0 the C library one by one, 1 the kernel on the instructions every
+// machine has, 2 on four-double registers, 3 on eight-double registers, each
+// where the processor runs it), so one run measures them as ratios.
 #include <benchmark/benchmark.h>
 
 #include "app/control.h"
@@ -30,7 +31,7 @@ void BM_Frame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Frame)
-    ->ArgsProduct({{200, 1000}, {FloatTrigPathLibrary, FloatTrigPathWide}})
+    ->ArgsProduct({{100, 200, 300, 1000}, {FloatTrigPathLibrary, FloatTrigPathPortable, FloatTrigPathWide, FloatTrigPathWidest}})
     ->Unit(benchmark::kMicrosecond);
 
 // 2000 frames from a random pool of the given size, as `tidemere-batch` runs them.
@@ -47,7 +48,7 @@ void BM_RunnerStretch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * FRAMES);  // items per second = frames per second
 }
 BENCHMARK(BM_RunnerStretch)
-    ->ArgsProduct({{0, 1000}, {FloatTrigPathLibrary, FloatTrigPathWide}})
+    ->ArgsProduct({{0, 1000}, {FloatTrigPathLibrary, FloatTrigPathWide, FloatTrigPathWidest}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

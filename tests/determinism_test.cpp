@@ -44,7 +44,7 @@ TEST(DeterminismTest, SavedPoolOfEachKindMatchesItsPinnedHash) {
 // The sines and cosines give the same floats on every path, so the pool is the same too.
 TEST(DeterminismTest, EveryTrigPathGivesTheSamePool) {
   const FloatTrigPath previous = float_trig_path();
-  for (FloatTrigPath path : {FloatTrigPathLibrary, FloatTrigPathPortable}) {
+  for (FloatTrigPath path : {FloatTrigPathLibrary, FloatTrigPathPortable, FloatTrigPathWide, FloatTrigPathWidest}) {
     SCOPED_TRACE(path);
     set_float_trig_path(path);
     EXPECT_EQ(hex(saved_pool_hash(SWIMMER_INITIALIZATION_RANDOM)), RANDOM_POOL_HASH);

@@ -1,4 +1,4 @@
-// Sines and cosines four at a time must give exactly the C library's floats on
+// Sines and cosines four or eight at a time must give exactly the C library's floats on
 // every path: on the hard cases (near multiples of pi/2, signed zeros, huge and
 // non-finite angles) and over a large sweep of float angles.
 #include "kit/float_trig.h"
@@ -28,7 +28,7 @@ float from_bits(uint32_t b) {
   return value;
 }
 
-const FloatTrigPath PATHS[] = {FloatTrigPathLibrary, FloatTrigPathPortable, FloatTrigPathWide};
+const FloatTrigPath PATHS[] = {FloatTrigPathLibrary, FloatTrigPathPortable, FloatTrigPathWide, FloatTrigPathWidest};
 
 class FloatTrigTest : public ::testing::Test {
  protected:
@@ -174,6 +174,9 @@ TEST(FloatTrigKernelTest, KernelStaysWithinFourUnitsOfTheLibrary) {
 TEST_F(FloatTrigTest, WidePathIsChosenWhereItRunsAndFallbacksAreCounted) {
   set_float_trig_path(FloatTrigPathWide);
   EXPECT_EQ(float_trig_path(), float_trig_wide_path_available() ? FloatTrigPathWide : FloatTrigPathPortable);
+  set_float_trig_path(FloatTrigPathWidest);
+  const FloatTrigPath below_widest = float_trig_wide_path_available() ? FloatTrigPathWide : FloatTrigPathPortable;
+  EXPECT_EQ(float_trig_path(), float_trig_widest_path_available() ? FloatTrigPathWidest : below_widest);
   set_float_trig_path(FloatTrigPathPortable);
   const float degrees[] = {10.0f, 90.0f, 20.0f, 180.0f, 30.0f};
   float sines[5];

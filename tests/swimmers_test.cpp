@@ -1124,4 +1124,81 @@ TEST_F(SwimmersTest, SameSeedGivesTheSamePool) {
   }
 }
 
+
+// The frame holds bodies back to take their sines and cosines together; a crowded pool,
+// where swimbots mate, eat, die of age and of exhaustion every few frames, must run
+// exactly as swimbots stepped one after another in slot order.
+struct event_log_type {
+  int count;
+  swimmer_event_type events[4000];
+};
+event_log_type event_log;
+
+void log_event(const swimmer_event_type& event) {
+  if (event_log.count < 4000) event_log.events[event_log.count++] = event;
+}
+
+void start_crowded_pool_with_deaths_due() {
+  test_pools::start_new_pool();
+  crowd_pool_with_random_swimbots(700, 350.0);
+  for (int s = 0; s < MAX_SWIMMERS; s += 7) {
+    if (!get_swimmer_alive(s)) continue;
+    edit_swimmer(s, [&](swimmer_type& r) {
+      if (s % 2 == 0) r.age = 39990 + static_cast<uint32_t>(s % 20);  // dies of age within the run
+      else r.energy = 0.05f * static_cast<float>(s % 5);               // dies exhausted
+    });
+  }
+}
+
+TEST_F(SwimmersTest, FrameMatchesSwimbotsSteppedOneAfterAnother) {
+  static swimmer_type first_run[MAX_SWIMMERS];
+  static event_log_type first_log;
+  constexpr uint32_t FRAMES = 600;
+  float first_pool = 0.0f;
+  uint32_t first_random_state = 0;
+  population_event_counts_type first_counts{};
+  const swimmer_event_hook_type previous_hook = set_swimmer_event_hook(log_event);
+  for (int run = 0; run < 2; run++) {
+    start_crowded_pool_with_deaths_due();
+    event_log.count = 0;
+    for (uint32_t time = 1; time <= FRAMES; time++) {
+      if (run == 0) {
+        test_pools::step_frame(time);
+        continue;
+      }
+      compute_pond();
+      initialize_swimmer_pond_world();
+      for (int s = 0; s < MAX_SWIMMERS; s++) {
+        if (get_swimmer_alive(s)) compute_swimmer(s);
+      }
+      compute_food();
+      compute_statistics(time);
+    }
+    if (run == 0) {
+      for (int s = 0; s < MAX_SWIMMERS; s++) get_swimmer_data(s, &first_run[s]);
+      first_pool = pond_energy_level();
+      first_random_state = K_get_random_state();
+      get_population_event_counts(&first_counts);
+      first_log = event_log;
+      continue;
+    }
+    for (int s = 0; s < MAX_SWIMMERS; s++) expect_same_swimmer(first_run[s], swimmer(s), s);
+    EXPECT_EQ(pond_energy_level(), first_pool);
+    EXPECT_EQ(K_get_random_state(), first_random_state);
+    ASSERT_EQ(event_log.count, first_log.count);
+    for (int e = 0; e < event_log.count; e++) {
+      EXPECT_EQ(event_log.events[e].kind, first_log.events[e].kind) << e;
+      EXPECT_EQ(event_log.events[e].swimmer, first_log.events[e].swimmer) << e;
+      EXPECT_EQ(event_log.events[e].parent_2, first_log.events[e].parent_2) << e;
+    }
+  }
+  set_swimmer_event_hook(previous_hook);
+  // The run went through every turn that must not be held back.
+  EXPECT_GT(first_counts.births_by_mating, 0u);
+  EXPECT_GT(first_counts.deaths, 50u);
+  int meals = 0;
+  for (const swimmer_type& sw : first_run) meals += sw.alive ? sw.num_food_bits_eaten : 0;
+  EXPECT_GT(meals, 0);
+}
+
 }  // namespace

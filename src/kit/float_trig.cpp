@@ -23,6 +23,28 @@ using v4d = double __attribute__((vector_size(32)));
 using v4l = long long __attribute__((vector_size(32)));
 using v4f = float __attribute__((vector_size(16)));
 using v4i = int __attribute__((vector_size(16)));
+using v8d = double __attribute__((vector_size(64)));
+using v8l = long long __attribute__((vector_size(64)));
+using v8f = float __attribute__((vector_size(32)));
+using v8i = int __attribute__((vector_size(32)));
+
+// The vectors of one width: doubles, their masks, floats and the floats' masks.
+template <int N>
+struct lanes_of;
+template <>
+struct lanes_of<4> {
+  using d = v4d;
+  using l = v4l;
+  using f = v4f;
+  using i = v4i;
+};
+template <>
+struct lanes_of<8> {
+  using d = v8d;
+  using l = v8l;
+  using f = v8f;
+  using i = v8i;
+};
 
 constexpr double TWO_OVER_PI = 6.36619772367581382433e-01;
 constexpr double PIO2_1 = 1.57079632673412561417e+00;   // first 33 bits of pi/2
@@ -56,31 +78,35 @@ struct trig_path_state {
 
 trig_path_state trig = {0, false, FloatTrigPathPortable};
 
+template <int N>
 struct lanes_type {
-  v4d sine;
-  v4d cosine;
-  v4l usable;  // all ones where the kernel's values may be used
+  typename lanes_of<N>::d sine;
+  typename lanes_of<N>::d cosine;
+  typename lanes_of<N>::l usable;  // all ones where the kernel's values may be used
 };
 
 // Written once over vector types; each caller below compiles it for its own instructions.
-[[gnu::always_inline]] inline lanes_type kernel_lanes(v4d r) {
-  const v4d shifted = r * TWO_OVER_PI + ROUNDING_SHIFT;
-  const v4d k = shifted - ROUNDING_SHIFT;
-  const v4l quadrant = __builtin_bit_cast(v4l, shifted) & 3;  // k mod 4, also for negative k
-  const v4d z = ((r - k * PIO2_1) - k * PIO2_2) - k * PIO2_2T;
+template <int N>
+[[gnu::always_inline]] inline lanes_type<N> kernel_lanes(typename lanes_of<N>::d r) {
+  using D = typename lanes_of<N>::d;
+  using L = typename lanes_of<N>::l;
+  const D shifted = r * TWO_OVER_PI + ROUNDING_SHIFT;
+  const D k = shifted - ROUNDING_SHIFT;
+  const L quadrant = __builtin_bit_cast(L, shifted) & 3;  // k mod 4, also for negative k
+  const D z = ((r - k * PIO2_1) - k * PIO2_2) - k * PIO2_2T;
   // The polynomials in pairs of terms (shorter chains of dependent steps than nesting them all).
-  const v4d zz = z * z;
-  const v4d z4 = zz * zz;
-  const v4d sin_poly = (S1 + zz * S2) + z4 * ((S3 + zz * S4) + z4 * (S5 + zz * S6));
-  const v4d cos_poly = (C1 + zz * C2) + z4 * ((C3 + zz * C4) + z4 * (C5 + zz * C6));
-  const v4d sin_z = z + (zz * z) * sin_poly;
-  const v4d cos_z = 1.0 - (0.5 * zz - z4 * cos_poly);
-  const v4l swap = (quadrant & 1) != 0;
-  const v4l negate_sine = (quadrant & 2) != 0;
-  const v4l negate_cosine = ((quadrant + 1) & 2) != 0;
-  const v4d sine = swap ? cos_z : sin_z;
-  const v4d cosine = swap ? sin_z : cos_z;
-  lanes_type lanes;
+  const D zz = z * z;
+  const D z4 = zz * zz;
+  const D sin_poly = (S1 + zz * S2) + z4 * ((S3 + zz * S4) + z4 * (S5 + zz * S6));
+  const D cos_poly = (C1 + zz * C2) + z4 * ((C3 + zz * C4) + z4 * (C5 + zz * C6));
+  const D sin_z = z + (zz * z) * sin_poly;
+  const D cos_z = 1.0 - (0.5 * zz - z4 * cos_poly);
+  const L swap = (quadrant & 1) != 0;
+  const L negate_sine = (quadrant & 2) != 0;
+  const L negate_cosine = ((quadrant + 1) & 2) != 0;
+  const D sine = swap ? cos_z : sin_z;
+  const D cosine = swap ? sin_z : cos_z;
+  lanes_type<N> lanes;
   lanes.sine = negate_sine ? -sine : sine;
   lanes.cosine = negate_cosine ? -cosine : cosine;
   lanes.usable = (r <= REDUCTION_LIMIT) & (r >= -REDUCTION_LIMIT) & ((z >= SMALLEST_REDUCED) | (z <= -SMALLEST_REDUCED));
@@ -88,32 +114,47 @@ struct lanes_type {
 }
 
 // All ones in the lanes whose float is certain: the margin either side rounds alike.
-[[gnu::always_inline]] inline v4i certain(v4d value, v4l usable) {
-  const v4d size = value < 0.0 ? -value : value;
-  const v4f low = __builtin_convertvector(value - size * MARGIN, v4f);
-  const v4f high = __builtin_convertvector(value + size * MARGIN, v4f);
-  return (low == high) & __builtin_convertvector(usable, v4i);
+template <int N>
+[[gnu::always_inline]] inline typename lanes_of<N>::i certain(typename lanes_of<N>::d value,
+                                                              typename lanes_of<N>::l usable) {
+  using F = typename lanes_of<N>::f;
+  using I = typename lanes_of<N>::i;
+  const typename lanes_of<N>::d size = value < 0.0 ? -value : value;
+  const F low = __builtin_convertvector(value - size * MARGIN, F);
+  const F high = __builtin_convertvector(value + size * MARGIN, F);
+  return (low == high) & __builtin_convertvector(usable, I);
 }
 
-[[gnu::always_inline]] inline v4i certain_scaled(v4d value, v4d amplitude, v4l usable) {
-  const v4d size = value < 0.0 ? -value : value;
-  const v4f low = __builtin_convertvector(amplitude * (value - size * MARGIN), v4f);
-  const v4f high = __builtin_convertvector(amplitude * (value + size * MARGIN), v4f);
-  return (low == high) & __builtin_convertvector(usable, v4i);
+template <int N>
+[[gnu::always_inline]] inline typename lanes_of<N>::i certain_scaled(typename lanes_of<N>::d value,
+                                                                     typename lanes_of<N>::d amplitude,
+                                                                     typename lanes_of<N>::l usable) {
+  using F = typename lanes_of<N>::f;
+  using I = typename lanes_of<N>::i;
+  const typename lanes_of<N>::d size = value < 0.0 ? -value : value;
+  const F low = __builtin_convertvector(amplitude * (value - size * MARGIN), F);
+  const F high = __builtin_convertvector(amplitude * (value + size * MARGIN), F);
+  return (low == high) & __builtin_convertvector(usable, I);
 }
 
-// Up to four angles into a vector; missing lanes hold 0, whose results are not stored.
-[[gnu::always_inline]] inline v4d load_lanes(const float* values, int n) {
-  v4f packed = {0.0f, 0.0f, 0.0f, 0.0f};
-  if (n == 4) {
+// Up to N angles into a vector; missing lanes hold 0, whose results are not stored.
+template <int N>
+[[gnu::always_inline]] inline typename lanes_of<N>::d load_lanes(const float* values, int n) {
+  typename lanes_of<N>::f packed = {};
+  if (n == N) {
     std::memcpy(&packed, values, sizeof packed);
   } else {
     for (int lane = 0; lane < n; lane++) packed[lane] = values[lane];
   }
-  return __builtin_convertvector(packed, v4d);
+  return __builtin_convertvector(packed, typename lanes_of<N>::d);
 }
 
-[[gnu::always_inline]] inline bool all_four(v4i keep) { return (keep[0] & keep[1] & keep[2] & keep[3]) != 0; }
+template <int N>
+[[gnu::always_inline]] inline bool all_lanes(typename lanes_of<N>::i keep) {
+  int all = -1;
+  for (int lane = 0; lane < N; lane++) all &= keep[lane];
+  return all != 0;
+}
 
 void library_sines_cosines(float degrees, float* sine, float* cosine) {
   const double radians = static_cast<double>(degrees) * FLOAT_TRIG_RADIANS_PER_DEGREE;
@@ -125,14 +166,16 @@ float library_scaled_sine(float radians, float amplitude) {
   return static_cast<float>(amplitude * std::sin(static_cast<double>(radians)));
 }
 
+template <int N>
 [[gnu::always_inline]] inline void degrees_lanes(const float* degrees, int count, float* sines, float* cosines) {
-  for (int i = 0; i < count; i += 4) {
-    const int n = count - i < 4 ? count - i : 4;
-    const lanes_type lanes = kernel_lanes(load_lanes(degrees + i, n) * FLOAT_TRIG_RADIANS_PER_DEGREE);
-    const v4i keep = certain(lanes.sine, lanes.usable) & certain(lanes.cosine, lanes.usable);
-    const v4f sine = __builtin_convertvector(lanes.sine, v4f);
-    const v4f cosine = __builtin_convertvector(lanes.cosine, v4f);
-    if (n == 4 && all_four(keep)) {
+  using F = typename lanes_of<N>::f;
+  for (int i = 0; i < count; i += N) {
+    const int n = count - i < N ? count - i : N;
+    const lanes_type<N> lanes = kernel_lanes<N>(load_lanes<N>(degrees + i, n) * FLOAT_TRIG_RADIANS_PER_DEGREE);
+    const typename lanes_of<N>::i keep = certain<N>(lanes.sine, lanes.usable) & certain<N>(lanes.cosine, lanes.usable);
+    const F sine = __builtin_convertvector(lanes.sine, F);
+    const F cosine = __builtin_convertvector(lanes.cosine, F);
+    if (n == N && all_lanes<N>(keep)) {
       std::memcpy(sines + i, &sine, sizeof sine);
       std::memcpy(cosines + i, &cosine, sizeof cosine);
       continue;
@@ -149,15 +192,17 @@ float library_scaled_sine(float radians, float amplitude) {
   }
 }
 
+template <int N>
 [[gnu::always_inline]] inline void scaled_lanes(const float* radians, const float* amplitudes, int count,
                                                 float* results) {
-  for (int i = 0; i < count; i += 4) {
-    const int n = count - i < 4 ? count - i : 4;
-    const lanes_type lanes = kernel_lanes(load_lanes(radians + i, n));
-    const v4d amplitude = load_lanes(amplitudes + i, n);
-    const v4i keep = certain_scaled(lanes.sine, amplitude, lanes.usable);
-    const v4f scaled = __builtin_convertvector(amplitude * lanes.sine, v4f);
-    if (n == 4 && all_four(keep)) {
+  using F = typename lanes_of<N>::f;
+  for (int i = 0; i < count; i += N) {
+    const int n = count - i < N ? count - i : N;
+    const lanes_type<N> lanes = kernel_lanes<N>(load_lanes<N>(radians + i, n));
+    const typename lanes_of<N>::d amplitude = load_lanes<N>(amplitudes + i, n);
+    const typename lanes_of<N>::i keep = certain_scaled<N>(lanes.sine, amplitude, lanes.usable);
+    const F scaled = __builtin_convertvector(amplitude * lanes.sine, F);
+    if (n == N && all_lanes<N>(keep)) {
       std::memcpy(results + i, &scaled, sizeof scaled);
       continue;
     }
@@ -173,34 +218,41 @@ float library_scaled_sine(float radians, float amplitude) {
 }
 
 void degrees_portable(const float* degrees, int count, float* sines, float* cosines) {
-  degrees_lanes(degrees, count, sines, cosines);
+  degrees_lanes<4>(degrees, count, sines, cosines);
 }
 void scaled_portable(const float* radians, const float* amplitudes, int count, float* results) {
-  scaled_lanes(radians, amplitudes, count, results);
+  scaled_lanes<4>(radians, amplitudes, count, results);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define FLOAT_TRIG_WIDE 1
-// The wide path may fuse multiplies and adds (GCC does; clang keeps them apart):
+// The wide paths may fuse multiplies and adds (GCC does; clang keeps them apart):
 // the kernel's doubles then differ from the portable path's in their last bits,
 // far inside the margin, so the floats kept are the same.
 #if defined(__clang__)
 #define WIDE_PATH [[gnu::target("avx2,fma")]]
+#define WIDEST_PATH [[gnu::target("avx512f,avx512dq,avx512vl,avx2,fma")]]
 #else
 #define WIDE_PATH [[gnu::target("avx2,fma"), gnu::optimize("fp-contract=fast")]]
+#define WIDEST_PATH [[gnu::target("avx512f,avx512dq,avx512vl,avx2,fma"), gnu::optimize("fp-contract=fast")]]
 #endif
 WIDE_PATH void degrees_wide(const float* degrees, int count, float* sines, float* cosines) {
-  degrees_lanes(degrees, count, sines, cosines);
+  degrees_lanes<4>(degrees, count, sines, cosines);
 }
 WIDE_PATH void scaled_wide(const float* radians, const float* amplitudes, int count, float* results) {
-  scaled_lanes(radians, amplitudes, count, results);
+  scaled_lanes<4>(radians, amplitudes, count, results);
+}
+WIDEST_PATH void degrees_widest(const float* degrees, int count, float* sines, float* cosines) {
+  degrees_lanes<8>(degrees, count, sines, cosines);
+}
+WIDEST_PATH void scaled_widest(const float* radians, const float* amplitudes, int count, float* results) {
+  scaled_lanes<8>(radians, amplitudes, count, results);
 }
 #endif
 
 FloatTrigPath path_in_use() {
   if (!trig.path_chosen) {
-    trig.path = float_trig_wide_path_available() ? FloatTrigPathWide : FloatTrigPathPortable;
-    trig.path_chosen = true;
+    set_float_trig_path(FloatTrigPathWidest);
   }
   return trig.path;
 }
@@ -215,10 +267,21 @@ bool float_trig_wide_path_available() {
 #endif
 }
 
+bool float_trig_widest_path_available() {
+#ifdef FLOAT_TRIG_WIDE
+  return float_trig_wide_path_available() && __builtin_cpu_supports("avx512f") != 0 &&
+         __builtin_cpu_supports("avx512dq") != 0 && __builtin_cpu_supports("avx512vl") != 0;
+#else
+  return false;
+#endif
+}
+
 FloatTrigPath float_trig_path() { return path_in_use(); }
 
 void set_float_trig_path(FloatTrigPath chosen) {
-  trig.path = chosen == FloatTrigPathWide && !float_trig_wide_path_available() ? FloatTrigPathPortable : chosen;
+  if (chosen == FloatTrigPathWidest && !float_trig_widest_path_available()) chosen = FloatTrigPathWide;
+  if (chosen == FloatTrigPathWide && !float_trig_wide_path_available()) chosen = FloatTrigPathPortable;
+  trig.path = chosen;
   trig.path_chosen = true;
 }
 
@@ -232,6 +295,9 @@ void float_sines_cosines_of_degrees(const float* degrees, int count, float* sine
 #ifdef FLOAT_TRIG_WIDE
     case FloatTrigPathWide:
       degrees_wide(degrees, count, sines, cosines);
+      return;
+    case FloatTrigPathWidest:
+      degrees_widest(degrees, count, sines, cosines);
       return;
 #endif
     default:
@@ -248,6 +314,9 @@ void float_scaled_sines(const float* radians, const float* amplitudes, int count
     case FloatTrigPathWide:
       scaled_wide(radians, amplitudes, count, results);
       return;
+    case FloatTrigPathWidest:
+      scaled_widest(radians, amplitudes, count, results);
+      return;
 #endif
     default:
       scaled_portable(radians, amplitudes, count, results);
@@ -255,7 +324,7 @@ void float_scaled_sines(const float* radians, const float* amplitudes, int count
 }
 
 bool float_trig_kernel(double radians, double* sine, double* cosine) {
-  const lanes_type lanes = kernel_lanes(v4d{radians, 0.0, 0.0, 0.0});
+  const lanes_type<4> lanes = kernel_lanes<4>(v4d{radians, 0.0, 0.0, 0.0});
   *sine = lanes.sine[0];
   *cosine = lanes.cosine[0];
   return lanes.usable[0] != 0;

@@ -1,6 +1,6 @@
 // Sines and cosines of many angles at once, stored as floats that are exactly
 // the C library's: static_cast<float>(std::sin(x)) bit for bit. A polynomial
-// kernel evaluates four doubles at a time; a lane keeps its result only when
+// kernel evaluates four or eight doubles at a time; a lane keeps its result only when
 // every double within a wide margin of it rounds to the same float, and asks
 // the C library otherwise, so the saved pool never depends on the path taken.
 #pragma once
@@ -9,6 +9,7 @@ enum FloatTrigPath : int {
   FloatTrigPathLibrary = 0,  // one C library call per angle
   FloatTrigPathPortable = 1, // the kernel on the instructions every x86-64 (or other) machine has
   FloatTrigPathWide = 2,     // the kernel on four-double registers, where the processor has them
+  FloatTrigPathWidest = 3,   // the kernel on eight-double registers, where the processor has them
 };
 
 constexpr double FLOAT_TRIG_RADIANS_PER_DEGREE = 0.017453292519943295;
@@ -22,8 +23,10 @@ void float_scaled_sines(const float* radians, const float* amplitudes, int count
 
 // The path in use: the widest the processor runs, unless a test or benchmark chose one.
 FloatTrigPath float_trig_path();
-void set_float_trig_path(FloatTrigPath path);  // the wide path falls back to portable where it cannot run
+// A path the processor cannot run falls back to the next narrower one.
+void set_float_trig_path(FloatTrigPath path);
 bool float_trig_wide_path_available();
+bool float_trig_widest_path_available();
 
 // Lanes that fell back to the C library since the start (for benchmarks and tests).
 long long float_trig_library_fallbacks();

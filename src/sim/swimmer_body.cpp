@@ -158,68 +158,150 @@ float get_moment_adjustment(const swimmer_type& sw) {
   return adjustment;
 }
 
-// In phases over the parts (all bend sines, then all orientations, then all
-// headings, then all positions), so the sines and cosines are taken many at a
-// time instead of each waiting on the last; every value is as a part-by-part
-// walk would give it.
-void compute_anatomy(swimmer_type* swimmer) {
+// The layout in phases (the heading, then every bend's sine, then every part's
+// orientation, then the positions), so the sines and cosines are taken many at a
+// time, of one body or of many bodies at once, instead of each waiting on the
+// last; every value is as a part-by-part walk would give it.
+namespace {
+
+// The root takes the position; returns the angle whose sine and cosine give the heading.
+float begin_layout(swimmer_type* swimmer) {
   swimmer_type& sw = *swimmer;
   part_type& root = sw.part[ROOT_PART];
   root.old_end = root.end;
   root.end = sw.position;
   root.orientation = sw.orientation - get_moment_adjustment(sw);  // bending a limb turns the body the other way
-  float sine = 0.0f;
-  float cosine = 0.0f;
-  float_sines_cosines_of_degrees(&sw.orientation, 1, &sine, &cosine);
+  return sw.orientation;
+}
+
+// Sets the heading; fills the amplitude and the wave of every part after the first (which
+// does not bend) and returns how many that is.
+int muscle_waves(swimmer_type* swimmer, float sine, float cosine, float* amplitudes, float* waves) {
+  swimmer_type& sw = *swimmer;
   sw.heading = {sine, cosine};
   const vector_2D_type left_of_heading{-sw.heading.y, sw.heading.x};
   const float direction_difference =
       left_of_heading.x * sw.brain.focus_direction.x + left_of_heading.y * sw.brain.focus_direction.y;
+  for (int p = 2; p <= sw.num_parts; p++) {
+    const muscle_type& muscle = sw.part[p].muscle;
+    amplitudes[p - 2] = muscle.amp + direction_difference * muscle.turn_amp_affector;
+    waves[p - 2] = sw.timer * muscle.frequency + muscle.phase + direction_difference * muscle.turn_phase_affector;
+  }
+  return sw.num_parts - 1;
+}
+
+// Bends every part from 2 on by bends[p - 2] and fills orientations[p - 1] for every part.
+void bend_parts(swimmer_type* swimmer, const float* bends, float* orientations) {
+  swimmer_type& sw = *swimmer;
+  for (int p = 1; p <= sw.num_parts; p++) {
+    part_type& part = sw.part[p];
+    part.muscle.bend_angle = p == 1 ? 0.0f : bends[p - 2];
+    part.orientation = sw.part[part.root].orientation + part.resting_angle + part.muscle.bend_angle;
+    orientations[p - 1] = part.orientation;
+  }
+}
+
+// Places every part from the sines and cosines of its orientation (element p - 1), then
+// centres the body on its position: calculate_center_of_mass, adjust_to_center_of_mass and
+// calculate_center_of_mass again, each sum taken in the same order as the part is moved.
+void place_parts(swimmer_type* swimmer, const float* sines, const float* cosines) {
+  swimmer_type& sw = *swimmer;
   const float size_factor =
       sw.age < FULL_GROWN_AGE ? static_cast<float>(sw.age) / static_cast<float>(FULL_GROWN_AGE) : 1.0f;
-  const bool newborn = sw.age <= 1;
   const int num_parts = sw.num_parts;
-
-  // Part 1 does not bend; every other part bends by its muscle's sine wave.
-  float amplitudes[MAX_SWIMMER_PARTS + 1];
-  float waves[MAX_SWIMMER_PARTS + 1];
-  float bends[MAX_SWIMMER_PARTS + 1];
-  for (int p = 2; p <= num_parts; p++) {
-    const muscle_type& muscle = sw.part[p].muscle;
-    amplitudes[p] = muscle.amp + direction_difference * muscle.turn_amp_affector;
-    waves[p] = sw.timer * muscle.frequency + muscle.phase + direction_difference * muscle.turn_phase_affector;
-  }
-  // The sine is taken in double precision, as every other angle of the body is.
-  if (num_parts >= 2) float_scaled_sines(waves + 2, amplitudes + 2, num_parts - 1, bends + 2);
-  bends[1] = 0.0f;
-
-  float orientations[MAX_SWIMMER_PARTS + 1];
-  for (int p = 1; p <= num_parts; p++) {
-    part_type& part = sw.part[p];
-    part.muscle.bend_angle = bends[p];
-    part.orientation = sw.part[part.root].orientation + part.resting_angle + part.muscle.bend_angle;
-    orientations[p] = part.orientation;
-  }
-  float sines[MAX_SWIMMER_PARTS + 1];
-  float cosines[MAX_SWIMMER_PARTS + 1];
-  float_sines_cosines_of_degrees(orientations + 1, num_parts, sines + 1, cosines + 1);
-
+  float sum_x = 0.0f;
+  float sum_y = 0.0f;
   for (int p = 1; p <= num_parts; p++) {
     part_type& part = sw.part[p];
     const part_type& parent = sw.part[part.root];
     part.old_end = part.end;
-    part.end = {parent.end.x + sines[p] * part.length * size_factor,
-                parent.end.y + cosines[p] * part.length * size_factor};
+    part.end = {parent.end.x + sines[p - 1] * part.length * size_factor,
+                parent.end.y + cosines[p - 1] * part.length * size_factor};
     part.old_mid = part.mid;
     part.mid = {(parent.end.x + part.end.x) / 2.0f, (parent.end.y + part.end.y) / 2.0f};
+    sum_x += part.mid.x * part.mass;
+    sum_y += part.mid.y * part.mass;
   }
-  calculate_center_of_mass(&sw);
-  adjust_to_center_of_mass(&sw);
-  calculate_center_of_mass(&sw);
-  if (newborn) {
+  const vector_2D_type offset = difference(sw.position, {sum_x / sw.mass, sum_y / sw.mass});
+  part_type& root = sw.part[ROOT_PART];
+  root.end = sum(root.end, offset);
+  root.mid = sum(root.mid, offset);
+  sum_x = 0.0f;
+  sum_y = 0.0f;
+  for (int p = 1; p <= num_parts; p++) {
+    part_type& part = sw.part[p];
+    part.end = sum(part.end, offset);
+    part.mid = sum(part.mid, offset);
+    sum_x += part.mid.x * part.mass;
+    sum_y += part.mid.y * part.mass;
+  }
+  sw.center_of_mass = {sum_x / sw.mass, sum_y / sw.mass};
+  if (sw.age <= 1) {
     // A newborn's parts have no velocity. Taken after the centring, which would otherwise
     // leave its shift as a tiny part velocity and thrust in the first frame.
-    for (int p = 1; p <= sw.num_parts; p++) sw.part[p].old_mid = sw.part[p].mid;
+    for (int p = 1; p <= num_parts; p++) sw.part[p].old_mid = sw.part[p].mid;
+  }
+}
+
+// The angles of many bodies side by side, each body's from its own offset.
+struct layout_batch_scratch {
+  float headings[MAX_SWIMMERS];
+  float heading_sines[MAX_SWIMMERS];
+  float heading_cosines[MAX_SWIMMERS];
+  int first_angle[MAX_SWIMMERS];
+  float amplitudes[MAX_SWIMMERS * MAX_SWIMMER_PARTS];
+  float waves[MAX_SWIMMERS * MAX_SWIMMER_PARTS];
+  float bends[MAX_SWIMMERS * MAX_SWIMMER_PARTS];
+  float orientations[MAX_SWIMMERS * MAX_SWIMMER_PARTS];
+  float sines[MAX_SWIMMERS * MAX_SWIMMER_PARTS];
+  float cosines[MAX_SWIMMERS * MAX_SWIMMER_PARTS];
+};
+
+layout_batch_scratch batch;
+
+}  // namespace
+
+void compute_anatomy(swimmer_type* swimmer) {
+  swimmer_type& sw = *swimmer;
+  const float heading = begin_layout(&sw);
+  float sine = 0.0f;
+  float cosine = 0.0f;
+  float_sines_cosines_of_degrees(&heading, 1, &sine, &cosine);
+  float amplitudes[MAX_SWIMMER_PARTS];
+  float waves[MAX_SWIMMER_PARTS];
+  float bends[MAX_SWIMMER_PARTS];
+  const int num_bends = muscle_waves(&sw, sine, cosine, amplitudes, waves);
+  // The sine is taken in double precision, as every other angle of the body is.
+  if (num_bends > 0) float_scaled_sines(waves, amplitudes, num_bends, bends);
+  float orientations[MAX_SWIMMER_PARTS];
+  bend_parts(&sw, bends, orientations);
+  float sines[MAX_SWIMMER_PARTS];
+  float cosines[MAX_SWIMMER_PARTS];
+  float_sines_cosines_of_degrees(orientations, sw.num_parts, sines, cosines);
+  place_parts(&sw, sines, cosines);
+}
+
+void compute_anatomies(swimmer_type* const* records, int count) {
+  K_ASSERT(count >= 0 && count <= MAX_SWIMMERS);
+  for (int i = 0; i < count; i++) batch.headings[i] = begin_layout(records[i]);
+  float_sines_cosines_of_degrees(batch.headings, count, batch.heading_sines, batch.heading_cosines);
+  int num_bends = 0;
+  for (int i = 0; i < count; i++) {
+    num_bends += muscle_waves(records[i], batch.heading_sines[i], batch.heading_cosines[i],
+                              batch.amplitudes + num_bends, batch.waves + num_bends);
+  }
+  float_scaled_sines(batch.waves, batch.amplitudes, num_bends, batch.bends);
+  int num_angles = 0;
+  num_bends = 0;
+  for (int i = 0; i < count; i++) {
+    batch.first_angle[i] = num_angles;
+    bend_parts(records[i], batch.bends + num_bends, batch.orientations + num_angles);
+    num_bends += records[i]->num_parts - 1;
+    num_angles += records[i]->num_parts;
+  }
+  float_sines_cosines_of_degrees(batch.orientations, num_angles, batch.sines, batch.cosines);
+  for (int i = 0; i < count; i++) {
+    place_parts(records[i], batch.sines + batch.first_angle[i], batch.cosines + batch.first_angle[i]);
   }
 }
 

@@ -21,6 +21,8 @@ void copy_pond_walls_for_swimmers();
 void initialize_body_attributes(swimmer_type* sw);
 // Lays the body out around the swimbot's position from its muscles and age.
 void compute_anatomy(swimmer_type* sw);
+// compute_anatomy on each of count records (at most MAX_SWIMMERS), their sines and cosines taken together.
+void compute_anatomies(swimmer_type* const* records, int count);
 void calculate_center_of_mass(swimmer_type* record);
 void adjust_to_center_of_mass(swimmer_type* record);
 float get_moment_adjustment(const swimmer_type& sw);

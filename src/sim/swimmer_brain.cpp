@@ -122,6 +122,22 @@ void compute_brain_behavior(int s) {
   }
 }
 
+bool brain_keeps_to_itself(int s, const bool* unsettled) {
+  const swimmer_type& sw = swimmer_at(s);
+  if ((sw.age + 1) % DECISION_PERIOD == 0) return false;
+  switch (sw.brain.state) {
+    case PURSUING_MATE: {
+      const int m = sw.brain.chosen_mate;
+      if (!is_swimmer_slot(m)) return true;
+      return !unsettled[m] && !genitals_touch(sw, swimmer_at(m));
+    }
+    case PURSUING_FOOD:
+      return !mouth_touches(sw, food_bit_position(sw.brain.chosen_food_bit));
+    default:
+      return true;
+  }
+}
+
 void randomly_shift_brain_focus(swimmer_type* record) {
   vector_2D_type& focus = record->brain.focus_direction;
   focus.x += FOCUS_WANDER * K_random() - FOCUS_WANDER * 0.5f;

@@ -7,6 +7,11 @@
 
 // One frame of the brain of the living swimbot in slot s.
 void compute_brain_behavior(int s);
+// Whether the coming frame of that brain (the swimbot one frame older) reads or changes
+// nothing but its own record, the food's places and the random stream, and no body of
+// a swimbot marked in `unsettled` (MAX_SWIMMERS flags): no decision, no mating, no eating,
+// no mate among the unsettled. The frame may then run it before those bodies move.
+bool brain_keeps_to_itself(int s, const bool* unsettled);
 void randomly_shift_brain_focus(swimmer_type* record);
 void update_focus_direction(int s, const vector_2D_type& ideal_focus_direction);
 void determine_visible_neighbors(int s);

@@ -478,16 +478,29 @@ int get_attraction_criterion() { return get_attraction(); }
 // ---------------------------------------------------------------------------
 // One frame of the population: ageing, brain, anatomy, swimming.
 
-void compute_all_swimmers() {
-  const std::span<swimmer_type, MAX_SWIMMERS> swimmers = swimmer_slots();
-  copy_pond_walls_for_swimmers();
-  for (int s = 0; s < MAX_SWIMMERS; s++) {
-    if (swimmers[s].alive) compute_swimmer(s);
-  }
-}
+// The frame runs the brains in slot order, as the swimbots' turns come, but holds back
+// the bodies' layout and motion of a run of swimbots, so their sines and cosines are
+// taken together. Holding a body back changes nothing as long as no brain run
+// meanwhile looks at or changes it (brain_keeps_to_itself), and no swimbot dies
+// of age or is born meanwhile (deaths and births go in order, with the energy they move):
+// before any other turn the held bodies are settled first.
+namespace {
 
-void compute_swimmer(int s) {
-  swimmer_type& sw = swimmer_at(s);
+constexpr int MOST_HELD_BODIES = 32;  // few enough that their records stay in the cache
+
+// Scratch of one frame: the bodies held back, in slot order.
+struct frame_scratch {
+  int num_held;
+  int held_slot[MOST_HELD_BODIES];
+  swimmer_type* held_record[MOST_HELD_BODIES];
+  bool unsettled[MAX_SWIMMERS];  // by slot: held back
+};
+
+frame_scratch frame;
+
+// Ageing, the muscle clock and the brain of slot s; false when it died of age.
+bool age_and_think(int s, swimmer_type* record) {
+  swimmer_type& sw = *record;
   sw.age += 1;
   if (sw.age < OLD_AGE) {
     sw.timer_delta += CLOCK_ACCELERATION;
@@ -497,12 +510,61 @@ void compute_swimmer(int s) {
     }
   } else if (sw.age > DEATH_AGE) {
     kill_swimmer(s);
-    return;
+    return false;
   } else {
     sw.timer_delta = 1.0f - static_cast<float>(sw.age - OLD_AGE) * OLD_AGE_CLOCK_SLOWDOWN;
   }
   sw.timer += sw.timer_delta;
   compute_brain_behavior(s);
+  return true;
+}
+
+// The fields that the coming turn of slot s reads first, and its mate's place, asked of
+// memory a turn ahead so they arrive while the swimbot before thinks.
+void fetch_ahead(std::span<swimmer_type, MAX_SWIMMERS> swimmers, int s) {
+  if (s + 1 < MAX_SWIMMERS) {
+    __builtin_prefetch(&swimmers[s + 1].age);
+    __builtin_prefetch(&swimmers[s + 1].brain.state);
+  }
+  const brain_type& brain = swimmers[s].brain;
+  if (brain.state == PURSUING_MATE && is_swimmer_slot(brain.chosen_mate)) {
+    __builtin_prefetch(&swimmers[brain.chosen_mate].genital);
+  }
+}
+
+void settle_held_bodies() {
+  compute_anatomies(frame.held_record, frame.num_held);
+  for (int i = 0; i < frame.num_held; i++) {
+    step_physics(frame.held_slot[i], frame.held_record[i]);
+    frame.unsettled[frame.held_slot[i]] = false;
+  }
+  frame.num_held = 0;
+}
+
+}  // namespace
+
+void compute_all_swimmers() {
+  const std::span<swimmer_type, MAX_SWIMMERS> swimmers = swimmer_slots();
+  copy_pond_walls_for_swimmers();
+  frame.num_held = 0;
+  for (int s = 0; s < MAX_SWIMMERS; s++) {
+    swimmer_type& sw = swimmers[s];
+    if (s + 1 < MAX_SWIMMERS) fetch_ahead(swimmers, s + 1);
+    if (!sw.alive) continue;
+    if (sw.age + 1 > DEATH_AGE || !brain_keeps_to_itself(s, frame.unsettled)) settle_held_bodies();
+    if (!age_and_think(s, &sw)) continue;
+    frame.held_slot[frame.num_held] = s;
+    frame.held_record[frame.num_held] = &sw;
+    frame.num_held += 1;
+    frame.unsettled[s] = true;
+    if (frame.num_held == MOST_HELD_BODIES) settle_held_bodies();
+  }
+  settle_held_bodies();
+}
+
+void compute_swimmer(int s) {
+  swimmer_type& sw = swimmer_at(s);
+  if (!age_and_think(s, &sw)) return;
   compute_anatomy(&sw);
   step_physics(s, &sw);
 }
