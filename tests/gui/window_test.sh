@@ -177,9 +177,9 @@ key F12
 sleep 0.3
 [ -f tidemere_002.png ] || fail "a second F12 made no tidemere_002.png"
 [ "$(md5sum <tidemere_001.png)" = "$first_picture" ] || fail "the second F12 changed tidemere_001.png"
-# The notice stands on the status line: dark where the water was.
-convert "$shots/09-picture-notice.png" -crop 150x12+2+490 +repage -format '%[fx:mean]' info: |
-  awk '{ exit !($1 < 0.2) }' || fail "no notice on screen after F12"
+# The notice stands on the status line, a dark grey strip where the water was.
+pixel 09-picture-notice 1 495 | awk -F'[(),]' '{ exit !($2 == $3 && $3 == $4 && $2 < 60) }' ||
+  fail "no notice on screen after F12 ($(pixel 09-picture-notice 1 495))"
 key Escape
 close_program
 
