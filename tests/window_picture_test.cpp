@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
+#include "app/host_keys.h"
 #include "controller_folder_test.h"
 #include "io/atomic_file.h"
 #include "test_files.h"
@@ -135,6 +137,39 @@ TEST_F(WindowPictureTest, TheNoticeTellsTheOutcome) {
   EXPECT_FALSE(notice_showing(200 + NOTICE_MILLISECONDS));
   EXPECT_TRUE(std::filesystem::is_regular_file("pictures/tidemere_001.png"));
   gexit();
+}
+
+// A paused window draws again while the notice F12 posted is up, once more
+// when it goes, and then no more.
+uint32_t paused_clock = 0;
+int pictures = 0;
+uint32_t paused_tick() { return paused_clock; }
+void paused_wait(uint32_t milliseconds) { paused_clock += milliseconds; }
+void count_picture(const K_back_buffer_type&) { pictures++; }
+
+TEST_F(WindowPictureTest, APausedWindowShowsTheNoticeUntilItGoes) {
+  const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
+  start_up(window, 2, nullptr);
+  start_fresh_random_pool();
+  resize_screen(window);
+  paused_clock = 5000;
+  K_install_host_services({paused_tick, paused_wait, nullptr, count_picture, nullptr});
+  press_key(VK_SPACE);
+  for (int turn = 0; turn < 100; turn++) run_turn(window);  // the pause's own redraws are over
+  pictures = 0;
+  press_key(VK_F12);
+  const uint32_t posted = paused_clock;
+  int turns_showing = 0;
+  while (paused_clock - posted < NOTICE_MILLISECONDS) {
+    run_turn(window);
+    turns_showing++;
+  }
+  EXPECT_EQ(pictures, turns_showing);
+  for (int turn = 0; turn < 100; turn++) run_turn(window);
+  EXPECT_EQ(pictures, turns_showing + 1);  // the picture without the notice
+  EXPECT_EQ(get_simulation_time(), 0u);
+  K_install_host_services({});
+  EXPECT_TRUE(std::filesystem::exists("tidemere_001.png"));
 }
 
 }  // namespace
