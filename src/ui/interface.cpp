@@ -653,6 +653,7 @@ void set_interface_pool_file_status(FileStatus status) { the_interface.file_scre
 void set_interface_swimmer_file_status(FileStatus status) { the_interface.swimmer_file_screen.status = status; }
 FileStatus interface_pool_file_status() { return the_interface.file_screen.status; }
 FileStatus interface_swimmer_file_status() { return the_interface.swimmer_file_screen.status; }
+
 void set_interface_pool_slot(int number, const pool_slot_type& slot) {
   K_ASSERT(number >= 1 && number <= NUM_FILE_SLOTS);
   the_interface.file_screen.load_slot[number - 1] = slot;

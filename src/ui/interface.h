@@ -25,6 +25,8 @@
 //                  give the choice; report the outcome with
 //                  set_interface_pool_file_status / set_interface_swimmer_file_status
 //                  AFTER switching the screen on (switching clears the status).
+//   pool slots     set_interface_pool_slot for each slot when the pool panel
+//                  opens and after a save into a slot (what the load column shows).
 //   criterion      set_mate_attraction_setting_in_interface(a) for the criterion
 //                  buttons (criterion_of_button(b) gives a); "OK" applies
 //                  mate_attraction_setting_from_interface(). Opening the mate
