@@ -161,7 +161,46 @@ TEST_F(CommandsTest, AButtonActsOnlyForAGestureThatStartedOnIt) {
   EXPECT_EQ(the_interface().file_screen.on_off_switch, 1);
   click(BUTTON_FILE_OK);
   EXPECT_TRUE(std::filesystem::exists("pool_1.tdm"));
+  EXPECT_EQ(the_interface().file_screen.on_off_switch, 1);  // open, saying "Saved"
+  EXPECT_EQ(interface_pool_file_status(), FileStatusSaved);
+}
+
+// The pool panel says "Saved" after a save and stays open; its load column
+// shows the slot's new pool (frame and swimbots), greys the empty slots, which
+// cannot be chosen, and a slot whose file is damaged in its header.
+TEST_F(CommandsTest, TheLoadColumnShowsWhatEachSlotHolds) {
+  frames(20);
+  test_files::write_text("pool_4.tdm", "not a pool file at all");
+  press_key('P');
+  let_panels_open();
+  const interface_type& before = the_interface();
+  for (int i = 0; i < 3; i++) EXPECT_EQ(before.file_screen.load_slot[i].state, PoolSlotEmpty) << i;
+  EXPECT_EQ(before.file_screen.load_slot[3].state, PoolSlotOtherVersion);  // its first bytes are no version 4
+  for (int b : {static_cast<int>(BUTTON_LOAD_POOL_SLOT_1), BUTTON_LOAD_POOL_SLOT_1 + 3}) {
+    click(b);
+    int slot = 0;
+    EXPECT_EQ(interface_file_IO_action(&slot), FileActionNull) << b;  // cannot be chosen
+  }
+
+  click(BUTTON_SAVE_POOL_SLOT_1 + 1);
+  click(BUTTON_FILE_OK);
+  const interface_type& after = the_interface();
+  EXPECT_EQ(after.file_screen.on_off_switch, 1);
+  EXPECT_EQ(interface_pool_file_status(), FileStatusSaved);
+  int chosen = 0;
+  EXPECT_EQ(interface_file_IO_action(&chosen), FileActionNull);  // the check mark goes with the save
+  const pool_slot_type saved = after.file_screen.load_slot[1];
+  EXPECT_EQ(saved.state, PoolSlotHoldsPool);
+  EXPECT_EQ(saved.frame, get_simulation_time());
+  EXPECT_EQ(saved.swimbots, get_number_of_swimmers());
+  EXPECT_EQ(after.file_screen.load_slot[0].state, PoolSlotEmpty);
+
+  // The saved slot can be chosen now, and loads.
+  frames(5);
+  click(BUTTON_LOAD_POOL_SLOT_1 + 1);
+  click(BUTTON_FILE_OK);
   EXPECT_EQ(the_interface().file_screen.on_off_switch, 0);
+  EXPECT_EQ(get_simulation_time(), saved.frame);
 }
 
 // A drag from the water may end on a button: a harmless one acts, one that
@@ -665,11 +704,13 @@ TEST_F(CommandsTest, ANewOrLoadedPoolBacksUpTheRunningOneAndForgetsTheSelection)
 
   start(11);
   select_a_swimbot_in_view();
+  std::filesystem::copy_file("pool_2.tdm", "pool_4.tdm");
   click(BUTTON_POOL_TAB);
   let_panels_open();
   const pool_summary_type before_load = pool_summary();
   const std::string backup = test_files::read_text(PREVIOUS_POOL_FILE_NAME);
-  click(BUTTON_LOAD_POOL_SLOT_1 + 3);  // pool_4.tdm is not there
+  click(BUTTON_LOAD_POOL_SLOT_1 + 3);  // pool_4.tdm, listed when the panel opened, is gone since
+  std::filesystem::remove("pool_4.tdm");
   click(BUTTON_FILE_OK);
   EXPECT_EQ(interface_pool_file_status(), FileStatusCantFindFile);
   EXPECT_EQ(pool_summary(), before_load);

@@ -19,6 +19,7 @@
 #include "tool_outputs.h"
 #include "ui/interface.h"
 #include "ui/interface_scale.h"
+#include "ui/notice.h"
 #include "ui/show_interface.h"
 #include "ui/status_line.h"
 
@@ -110,6 +111,7 @@ swimmer_type selected_swimmer(float energy, int food_bits, int as_pursuer, int a
 void render_sheet(sheet_type* sheet) {
   const K_window_type& window = sheet->window;
   start(*sheet);
+  initialize_notice();
 
   // The window as it starts: the title over the tabs and the cluster.
   switch_title(1);
@@ -153,6 +155,25 @@ void render_sheet(sheet_type* sheet) {
     set_interface_pool_file_status(p.status);
     write(sheet, p.picture);
   }
+  // The load column as the program shows it: what each slot's file holds.
+  const pool_slot_type slots[NUM_FILE_SLOTS] = {
+      {PoolSlotHoldsPool, 52340, 87}, {PoolSlotEmpty, 0, 0}, {PoolSlotDamaged, 0, 0}, {PoolSlotOtherVersion, 0, 0}};
+  for (int i = 0; i < NUM_FILE_SLOTS; i++) set_interface_pool_slot(i + 1, slots[i]);
+  set_interface_pool_file_status(FileStatusSaved);
+  write(sheet, "file_slots_saved");
+  set_interface_pool_slot(2, {PoolSlotHoldsPool, 4294967295u, 1000});
+  set_interface_pool_slot(4, {PoolSlotHoldsPool, 7, 0});
+  set_interface_file_IO_action(FileActionLoad, 1);
+  write(sheet, "file_slots_load_slot_1_largest");
+  for (int i = 0; i < NUM_FILE_SLOTS; i++) set_interface_pool_slot(i + 1, {PoolSlotUnknown, 0, 0});
+
+  // Notices over the window, above where the status line is.
+  close_everything();
+  post_notice("Picture saved as tidemere_001.png", false, 0);
+  write(sheet, "notice");
+  post_notice("Autosave to autosave_2.tdm failed: writing failed: No space left on device", true, 0);
+  write(sheet, "notice_warning");
+  initialize_notice();
 
   close_everything();
   set_swimmer_file_mode_to_save();

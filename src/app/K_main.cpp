@@ -20,6 +20,7 @@
 
 #include "app/K_mouse.h"
 #include "app/commands.h"
+#include "app/autosave.h"
 #include "app/control.h"
 #include "app/host_input.h"
 #include "app/host_keys.h"
@@ -412,6 +413,7 @@ int main(int argc, char** argv) {
   load_settings();
   const settings_type start_settings = window_settings();
   set_interface_scale_choice(start_settings.interface_scale);
+  set_autosave_interval(static_cast<uint32_t>(start_settings.autosave_minutes));
   if (!open_window(start_settings)) {
     std::fprintf(stderr, "Tidemere: cannot open its window: %s\n", SDL_GetError());
     close_window();

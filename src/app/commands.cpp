@@ -15,8 +15,10 @@
 
 #include "app/K_mouse.h"
 #include "app/host_keys.h"
+#include "app/pool_slots.h"
 #include "app/session.h"
 #include "app/time_controls.h"
+#include "app/window_picture.h"
 #include "kit/K_file_io.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_host_services.h"
@@ -151,10 +153,11 @@ FileStatus status_of_refused_pool_file(PoolFileStatus status) {
 }
 
 // The file screens' "OK": carry out the choice made on the pool file screen or
-// the swimbot file screen. True when it was carried out (the screen has then
-// closed); false when no slot was chosen or the file could not be saved or
-// loaded, and the screen stays open with the outcome. Before a loaded pool
-// replaces the running one, the running one is kept in the backup file.
+// the swimbot file screen. True when it was carried out and the screen has
+// closed; false when the screen stays open with the outcome: no slot was
+// chosen, the file could not be saved or loaded, or a pool was saved (the
+// panel says "Saved" and its load column shows the slot's new pool). Before a
+// loaded pool replaces the running one, the running one is kept in the backup file.
 bool process_pool_file_choices() {
   int file_number = -1;
   const FileAction action = interface_file_IO_action(&file_number);
@@ -165,7 +168,10 @@ bool process_pool_file_choices() {
       set_interface_pool_file_status(FileStatusCantSave);
       return false;
     }
-    switch_file_screen(0);
+    set_interface_file_IO_action(FileActionNull, -1);
+    refresh_pool_slots();
+    set_interface_pool_file_status(FileStatusSaved);
+    return false;
   } else if (action == FileActionLoad) {
     // The running pool is kept in the backup only when the file would replace it.
     file_report_type report = {};
@@ -380,6 +386,7 @@ void release_button(int b) {
     case BUTTON_POOL_TAB:
       switch_off_all_interface_screens();
       switch_file_screen(1);
+      refresh_pool_slots();
       break;
     case BUTTON_NEW_RANDOM_POOL: start_new_pool_from_interface(SWIMMER_INITIALIZATION_RANDOM); break;
     case BUTTON_NEW_NEIGHBORHOOD_POOL: start_new_pool_from_interface(SWIMMER_INITIALIZATION_SNAKE); break;
@@ -534,6 +541,11 @@ void press_key(uint16_t k) {
     case VK_CLOSE_BRACKET: double_speed(); break;
     case VK_OPEN_BRACKET: halve_speed(); break;
     case VK_STATUS_LINE: toggle_status_line(); break;
+    case VK_F12: {
+      const K_host_services_type& host = K_host_services();
+      save_window_picture(host.tick != nullptr ? host.tick() : 0);
+      break;
+    }
     case VK_F1:
     case 'I':
       open_help_screen();
@@ -553,6 +565,7 @@ void press_key(uint16_t k) {
       switch_off_all_interface_screens();
       switch_title(0);
       switch_file_screen(1);
+      refresh_pool_slots();
       break;
     // L opens the mate screen and the microscope controls beside whatever is open.
     case 'L':

@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "app/K_mouse.h"
+#include "app/autosave.h"
 #include "app/commands.h"
 #include "app/time_controls.h"
 #include "kit/K_assert.h"
@@ -30,6 +31,7 @@
 #include "render/show_stats.h"
 #include "render/show_swimmers.h"
 #include "ui/interface.h"
+#include "ui/notice.h"
 #include "ui/show_interface.h"
 #include "ui/status_line.h"
 #include "sim/attraction.h"
@@ -54,6 +56,7 @@ struct controller_state_type {
   uint32_t rate_frames;   // computed since rate_start_tick
   int paused_turns_left;  // turns a paused window still draws
   int paused_view_turns_left;  // of which the view moves too
+  bool notice_on_screen;  // the last picture shows a notice
 };
 
 controller_state_type controller = {};
@@ -72,6 +75,12 @@ void clear_leftovers_of_an_earlier_run() {
 // and the spent ones are placed anew in the view.
 void advance_scene_animation() { advance_sparkles(); }
 
+// The host clock's reading; 0 without a clock (a notice then stays until the next).
+uint32_t clock_now() {
+  const K_host_services_type& host = K_host_services();
+  return host.tick != nullptr ? host.tick() : 0;
+}
+
 void step_swimmers_and_count_census() {
   population_event_counts_type before, after;
   get_population_event_counts(&before);
@@ -89,6 +98,7 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   controller.clock_reading = clock_reading;
   initialize_session();
   initialize_time_controls();
+  initialize_notice();
   if (debug_file_name != nullptr) K_open_file(debug_file_name);
   K_reset_randomizer();
   K_initialize_randomizer(clock_reading);
@@ -108,6 +118,7 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   K_initialize_mouse();
   initialize_commands();
   initialize_statistics(get_simulation_time());
+  initialize_autosave();
   advance_scene_animation();  // the first picture's step (it places no sparkle yet)
 }
 
@@ -192,6 +203,9 @@ void show_window(const K_window_type& window) {
                                           controller.clock_reading};
     show_status_line(facts);
   }
+  const uint32_t now = clock_now();
+  controller.notice_on_screen = notice_showing(now);
+  show_notice(now, t.status_line_shown ? STATUS_LINE_HEIGHT * K_interface_scale() : 0);
   swapbuffers(window);
 }
 
@@ -204,6 +218,7 @@ void show_swimmer_annotations() {
 }
 
 bool terminate(file_report_type* report) {
+  finish_autosave();
   char recent_pool[K_FILE_LOCATION_BYTES];
   K_file_location(RECENT_POOL_FILE_NAME, recent_pool);
   const bool saved = save_pool(recent_pool, report);
@@ -240,6 +255,10 @@ bool run_paused_turn() {
   if (take_redraw_request()) controller.paused_turns_left = PAUSED_TURNS_AFTER_INPUT;
   if (take_view_turns_request()) controller.paused_view_turns_left = PAUSED_TURNS_AFTER_INPUT;
   if (K_get_mouse_button_status() != K_MOUSE_UP) controller.paused_turns_left = PAUSED_TURNS_AFTER_INPUT;
+  // A notice comes and goes on its own: the picture follows it.
+  if (controller.paused_turns_left <= 0 && (controller.notice_on_screen || notice_showing(clock_now()))) {
+    controller.paused_turns_left = 1;
+  }
   if (controller.paused_turns_left <= 0) return false;
   controller.paused_turns_left--;
   K_compute_mouse();
@@ -292,6 +311,7 @@ void show_window_timed(const K_window_type& window) {
 
 void run_turn(const K_window_type& window) {
   const time_controls_type& t = time_controls_record();
+  const bool running = !t.paused;
   const bool at_max = !t.paused && frames_per_turn(t.speed_level) == 0;
   if (!at_max) controller.measuring_rate = false;
   if (t.paused) {
@@ -309,5 +329,8 @@ void run_turn(const K_window_type& window) {
     }
     show_window_timed(window);
   }
+  // Between the picture and the wait: the autosave's reading of the pool is
+  // paid for out of the frame's spare time. Without a clock there is none.
+  if (K_host_services().tick != nullptr) autosave_turn(clock_now(), running);
   keepFrameDurationBelowLimit();
 }

@@ -36,8 +36,9 @@ void show_window(const K_window_type& window);
 // One turn of the desktop host's loop under the time controls (app/time_controls):
 // the frames they ask for (none while paused unless a step is owed, 1, 2, 4,
 // ... or, at max, as many as fit before the next picture is due), then the
-// picture when there is something new to show, then the pacing's wait, in
-// which input arrives. Input is taken between frames only, and every frame is
+// picture when there is something new to show, then the autosave when one is
+// due (app/autosave: running time is the clock's while not paused), then the
+// pacing's wait, in which input arrives. Input is taken between frames only, and every frame is
 // compute_frame, so a pool runs the same at every speed and through pauses.
 // While paused, a turn after input still moves the mouse, the panels and the
 // view (a drag, a zoom) and draws them.
@@ -47,7 +48,7 @@ void run_turn(const K_window_type& window);
 void show_scene();
 // The selection, a mutual-love pair and the trail; may change the selection.
 void show_swimmer_annotations();
-// Saves the recent pool, closes the debug file and the graphics. False when
+// Waits for an autosave in progress, saves the recent pool, closes the debug file and the graphics. False when
 // the save failed (the file that was there stays intact); the report says why.
 bool terminate(file_report_type* report = nullptr);
 

@@ -49,6 +49,7 @@ constexpr uint16_t VK_UP_ARROW = 38;
 constexpr uint16_t VK_RIGHT_ARROW = 39;
 constexpr uint16_t VK_DOWN_ARROW = 40;
 constexpr uint16_t VK_F1 = 112;
+constexpr uint16_t VK_F12 = 123;  // a picture of the window
 constexpr uint16_t VK_ESCAPE = 27;
 constexpr uint16_t VK_NUMPAD_PLUS = 107;
 constexpr uint16_t VK_NUMPAD_MINUS = 109;

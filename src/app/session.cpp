@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/pool_slots.h"
 #include "kit/K_assert.h"
 #include "kit/K_file_io.h"
 #include "kit/K_host_services.h"
@@ -205,6 +206,7 @@ void show_refused_pool_notice() {
   switch_title(0);
   // Opening the screen clears its status, so the notice follows it.
   switch_file_screen(1);
+  refresh_pool_slots();
   set_interface_pool_file_status(FileStatusWrongVersion);  // "I cannot load that file", damaged or not
   session.refused_pool_notice = true;
 }

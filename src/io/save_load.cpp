@@ -227,6 +227,57 @@ bool inspect_pool_file(const char* name, pool_file_contents_type* contents, file
   return decode_pool_file(bytes.data(), bytes.size(), contents, report);
 }
 
+namespace {
+
+int32_t little_endian_i32(const uint8_t* b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                              static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+}
+
+// The summary of an open file: its header and food count against its length.
+void summarize_open_pool_file(FILE* file, pool_file_summary_type* summary) {
+  struct stat status {};
+  uint8_t header[POOL_FILE_HEADER_BYTES];
+  if (::fstat(::fileno(file), &status) != 0 || std::fread(header, 1, sizeof header, file) < 4) {
+    summary->status = PoolFileRefused;
+    return;
+  }
+  if (little_endian_i32(header) != currentVersionNumber) {
+    summary->status = PoolFileWrongVersion;
+    return;
+  }
+  summary->status = PoolFileRefused;
+  const size_t size = static_cast<size_t>(status.st_size);
+  if (size < POOL_FILE_HEADER_BYTES) return;
+  const int32_t swimmers = little_endian_i32(header + 12);
+  if (swimmers < 0 || swimmers > MAX_SWIMMERS) return;
+  const size_t food_count_at = POOL_FILE_HEADER_BYTES + SWIMMER_RECORD_BYTES * static_cast<size_t>(swimmers);
+  uint8_t food_count[4];
+  if (size < food_count_at + 4 || std::fseek(file, static_cast<long>(food_count_at), SEEK_SET) != 0 ||
+      std::fread(food_count, 1, sizeof food_count, file) != sizeof food_count)
+    return;
+  const int32_t food_bits = little_endian_i32(food_count);
+  if (food_bits < 0 || food_bits > MAX_FOOD_BITS || size != pool_file_size(swimmers, food_bits)) return;
+  summary->status = PoolFileOK;
+  summary->time = static_cast<uint32_t>(little_endian_i32(header + 4));
+  summary->num_swimmers = swimmers;
+}
+
+}  // namespace
+
+void summarize_pool_file(const char* name, pool_file_summary_type* summary) {
+  *summary = {};
+  summary->status = PoolFileCantOpen;
+  struct stat status {};
+  if (name == nullptr || (::stat(name, &status) != 0 && errno == ENOENT)) return;
+  summary->present = true;
+  const char* why = "";
+  FILE* file = open_regular_file(name, &why);
+  if (file == nullptr) return;
+  summarize_open_pool_file(file, summary);
+  std::fclose(file);
+}
+
 // ---- genome files ---------------------------------------------------------------------
 
 bool save_swimmer_file(const dna_type& dna, const char* name) {

@@ -36,6 +36,18 @@ bool load_pool_bytes(uint32_t* time, const uint8_t* bytes, size_t size, const ch
 // without debug lines. True when the file would load.
 bool inspect_pool_file(const char* name, pool_file_contents_type* contents, file_report_type* report);
 
+// What a list of pool files shows of one: its header and food count, checked
+// against the file's length, without reading the rest (a few bytes, however
+// large the pool). A file that passes may still be refused by the loader's
+// checks of its records.
+struct pool_file_summary_type {
+  bool present;           // false: nothing has that name
+  PoolFileStatus status;  // OK; CantOpen (missing, unreadable, not a regular file), WrongVersion or Refused
+  uint32_t time;          // frames, when OK
+  int32_t num_swimmers;   // when OK
+};
+void summarize_pool_file(const char* name, pool_file_summary_type* summary);
+
 // Genome files: exactly 1000 bytes, byte i is gene i. Saving is atomic like a
 // pool save. Loading refuses a file shorter than 1000 bytes and leaves *dna
 // unchanged then.

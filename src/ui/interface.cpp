@@ -137,6 +137,19 @@ void apply_help_page_buttons() {
   set_button_enabled(BUTTON_NEXT_PAGE, the_interface.help_screen.page < NUM_HELP_PAGES);
 }
 
+// The load column follows what is known of each slot's file while the pool panel is open.
+void apply_load_slot_buttons() {
+  file_screen_type& s = the_interface.file_screen;
+  for (int i = 0; i < NUM_FILE_SLOTS; i++) {
+    const bool choosable = pool_slot_can_be_chosen(s.load_slot[i]);
+    if (screen_open(s)) set_button_enabled(BUTTON_LOAD_POOL_SLOT_1 + i, choosable);
+    if (!choosable && s.file_action == FileActionLoad && s.file_number == i + 1) {
+      s.file_action = FileActionNull;
+      s.file_number = -1;
+    }
+  }
+}
+
 // Clone, Kill and Save to File act on the selected swimbot: enabled only with
 // one that is alive (the controller drops a dead selection a moment later).
 void apply_swimbot_screen_buttons() {
@@ -241,7 +254,7 @@ void initialize_file_screen(float w, float h) {
     } else {
       make_button_below(save, slot_names[i], w * 0.3f, h, save - 1, 0.015f);
     }
-    make_button_right_of(load, slot_names[i], w * 0.3f, h, save, 0.24f);
+    make_button_right_of(load, slot_names[i], w * 0.3f, h, save, 0.028f);  // under "Load pool file..."
     K_set_button_style(static_cast<uint16_t>(save), BUTTON_INVISIBLE_STYLE);
     K_set_button_style(static_cast<uint16_t>(load), BUTTON_INVISIBLE_STYLE);
   }
@@ -404,6 +417,7 @@ void compute_interface() {
   interface_type& i = the_interface;
   if (animate_opening(&i.file_screen, FILE_SCREEN_RECTANGLE, BUTTON_POOL_TAB)) {
     enable_buttons(BUTTON_NEW_RANDOM_POOL, BUTTON_FILE_OK);
+    apply_load_slot_buttons();
   }
   if (animate_opening(&i.swimmer_file_screen, SWIMMER_FILE_SCREEN_RECTANGLE, BUTTON_SAVE_TO_FILE)) {
     enable_buttons(BUTTON_SWIMBOT_FILE_SLOT_1, BUTTON_SWIMBOT_FILE_OK);
@@ -639,6 +653,17 @@ void set_interface_pool_file_status(FileStatus status) { the_interface.file_scre
 void set_interface_swimmer_file_status(FileStatus status) { the_interface.swimmer_file_screen.status = status; }
 FileStatus interface_pool_file_status() { return the_interface.file_screen.status; }
 FileStatus interface_swimmer_file_status() { return the_interface.swimmer_file_screen.status; }
+
+void set_interface_pool_slot(int number, const pool_slot_type& slot) {
+  K_ASSERT(number >= 1 && number <= NUM_FILE_SLOTS);
+  the_interface.file_screen.load_slot[number - 1] = slot;
+  apply_load_slot_buttons();
+}
+
+bool pool_slot_can_be_chosen(const pool_slot_type& slot) {
+  return slot.state == PoolSlotUnknown || slot.state == PoolSlotHoldsPool;
+}
+
 void set_swimmer_file_mode_to_save() { the_interface.swimmer_file_screen.mode = 0; }
 void set_swimmer_file_mode_to_load() { the_interface.swimmer_file_screen.mode = 1; }
 

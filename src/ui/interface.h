@@ -25,6 +25,8 @@
 //                  give the choice; report the outcome with
 //                  set_interface_pool_file_status / set_interface_swimmer_file_status
 //                  AFTER switching the screen on (switching clears the status).
+//   pool slots     set_interface_pool_slot for each slot when the pool panel
+//                  opens and after a save into a slot (what the load column shows).
 //   criterion      set_mate_attraction_setting_in_interface(a) for the criterion
 //                  buttons (criterion_of_button(b) gives a); "OK" applies
 //                  mate_attraction_setting_from_interface(). Opening the mate
@@ -129,6 +131,22 @@ enum FileStatus : int32_t {
   FileStatusOK = 3,
   FileStatusDamagedFile = 4,  // the file was there but refused by the loader's checks
   FileStatusCantSave = 5,     // a save did not reach the disk; the old file is intact
+  FileStatusSaved = 6,        // the pool was saved to the chosen slot
+};
+
+// What the pool panel's load column knows of a slot's file.
+enum PoolSlotState : int32_t {
+  PoolSlotUnknown = 0,       // not looked at: a plain slot that may be chosen
+  PoolSlotEmpty = 1,         // no file: greyed, cannot be chosen
+  PoolSlotHoldsPool = 2,     // its frame and swimbots are shown
+  PoolSlotDamaged = 3,       // its header does not agree with it (or it cannot be read): cannot be chosen
+  PoolSlotOtherVersion = 4,  // made by another version: cannot be chosen
+};
+
+struct pool_slot_type {
+  PoolSlotState state;
+  uint32_t frame;    // the pool's time, when it holds a pool
+  int32_t swimbots;  // living swimbots, when it holds a pool
 };
 
 // Every screen's rectangle is in interface space; opening_animation runs from
@@ -171,6 +189,7 @@ struct file_screen_type {
   int file_number;  // 1 to 4, -1 for none
   FileAction file_action;
   float left, bottom, right, top;
+  pool_slot_type load_slot[NUM_FILE_SLOTS];  // slot 1 first; kept while the panel is closed
 };
 
 struct mate_screen_type {
@@ -270,6 +289,11 @@ void set_interface_pool_file_status(FileStatus status);
 void set_interface_swimmer_file_status(FileStatus status);
 FileStatus interface_pool_file_status();
 FileStatus interface_swimmer_file_status();
+// The load column's knowledge of slot `number` (1 to 4). A slot that cannot be
+// chosen has its load button disabled while the panel is open, and a pending
+// load from it is dropped.
+void set_interface_pool_slot(int number, const pool_slot_type& slot);
+bool pool_slot_can_be_chosen(const pool_slot_type& slot);  // unknown or holding a pool
 void set_swimmer_file_mode_to_save();
 void set_swimmer_file_mode_to_load();
 

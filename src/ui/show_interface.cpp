@@ -144,6 +144,61 @@ void show_status(const file_status_text_type& text, float x, float first_y, floa
   }
 }
 
+constexpr float POOL_SLOT_TEXT_GAP = 0.01f;  // between a load box and what it says of its slot
+constexpr float POOL_PANEL_INNER_RIGHT = 0.86f;
+
+// A box that cannot be chosen: flat, in a light grey.
+void show_greyed_box(int b) {
+  const uint16_t id = static_cast<uint16_t>(b);
+  color(PALETTE_GREY_191);
+  rect(K_button_left(id), K_button_bottom(id), K_button_right(id), K_button_top(id));
+}
+
+// What the load column says right of slot i's box: the file's name while
+// nothing is known of it, else its pool's frame and swimbots in the longest
+// form that fits before the panel's inner edge, or why it cannot be chosen.
+void show_load_slot(int i, float y) {
+  const int b = BUTTON_LOAD_POOL_SLOT_1 + i;
+  const pool_slot_type& slot = interface_record().file_screen.load_slot[i];
+  const float x = K_button_right(static_cast<uint16_t>(b)) + POOL_SLOT_TEXT_GAP;
+  char text[64];
+  switch (slot.state) {
+    case PoolSlotHoldsPool: {
+      int width = 0;
+      int height = 0;
+      get_graphics_window_size(&width, &height);
+      const int room = static_cast<int>((POOL_PANEL_INNER_RIGHT - x) * static_cast<float>(width));
+      const char* forms[] = {"frame %" PRIu32 ", %" PRId32 " swimbots", "frame %" PRIu32 ", %" PRId32 " bots",
+                             "fr. %" PRIu32 ", %" PRId32 " bots", "%" PRIu32 ", %" PRId32 " bots",
+                             "%" PRIu32 "/%" PRId32};
+      for (const char* form : forms) {
+        std::snprintf(text, sizeof text, form, slot.frame, slot.swimbots);
+        if (K_string_width(text) <= room) break;
+      }
+      show_button_inset(b);
+      color(PALETTE_BLACK);
+      break;
+    }
+    case PoolSlotEmpty:
+      std::snprintf(text, sizeof text, "empty");
+      show_greyed_box(b);
+      color(PALETTE_GREY_191);
+      break;
+    case PoolSlotDamaged:
+    case PoolSlotOtherVersion:
+      std::snprintf(text, sizeof text, "%s", slot.state == PoolSlotDamaged ? "damaged file" : "other version");
+      show_greyed_box(b);
+      color(PALETTE_GREY_63);
+      break;
+    default:
+      std::snprintf(text, sizeof text, "pool_%d.tdm", i + 1);
+      show_button_inset(b);
+      color(PALETTE_BLACK);
+      break;
+  }
+  text_at(x, y, text);
+}
+
 void display_file_screen() {
   const file_screen_type& s = interface_record().file_screen;
   show_panel(PALETTE_GREY_159, s.left, s.bottom, s.right, s.top);
@@ -155,15 +210,12 @@ void display_file_screen() {
   color(PALETTE_WHITE);
   text_at(0.212f, 0.804f, "Start Fresh.....");
   text_at(0.212f, 0.532f, "Save pool as...");
-  text_at(0.5f, 0.532f, "Load pool file...");
+  text_at(0.47f, 0.532f, "Load pool file...");
   color(PALETTE_BLACK);
   char_size(0.015);
   const char* slot_names[NUM_FILE_SLOTS] = {"pool_1.tdm", "pool_2.tdm", "pool_3.tdm", "pool_4.tdm"};
   const float slot_y[NUM_FILE_SLOTS] = {0.468f, 0.424f, 0.38f, 0.336f};
-  for (int i = 0; i < NUM_FILE_SLOTS; i++) {
-    text_at(0.22f, slot_y[i], slot_names[i]);
-    text_at(0.5f, slot_y[i], slot_names[i]);
-  }
+  for (int i = 0; i < NUM_FILE_SLOTS; i++) text_at(0.22f, slot_y[i], slot_names[i]);
   const char* primordial = "Primordial Pool";
   char letter[2] = {0, 0};
   color(PALETTE_GREY_95);
@@ -178,13 +230,16 @@ void display_file_screen() {
   text_at(0.2384f, 0.685f, "Neighborhoods");
   color(PALETTE_BRIGHT_GREEN);
   text_at(0.2384f, 0.628f, "Froggies");
-  for (int b = BUTTON_SAVE_POOL_SLOT_1; b < BUTTON_LOAD_POOL_SLOT_1 + NUM_FILE_SLOTS; b++) show_button_inset(b);
+  for (int b = BUTTON_SAVE_POOL_SLOT_1; b < BUTTON_SAVE_POOL_SLOT_1 + NUM_FILE_SLOTS; b++) show_button_inset(b);
+  // The row's name is the save column's; the load column tells what each file holds.
+  for (int i = 0; i < NUM_FILE_SLOTS; i++) show_load_slot(i, slot_y[i]);
   if (s.file_number >= 1 && s.file_number <= NUM_FILE_SLOTS) {
     if (s.file_action == FileActionSave) draw_slot_check_mark(BUTTON_SAVE_POOL_SLOT_1 + s.file_number - 1);
     if (s.file_action == FileActionLoad) draw_slot_check_mark(BUTTON_LOAD_POOL_SLOT_1 + s.file_number - 1);
   }
   // The one-line notice sits level with "OK", the three-line ones around it.
-  const float first_line_y = s.status == FileStatusCantFindFile ? 0.266f : 0.282f;
+  const bool one_line = s.status == FileStatusCantFindFile || s.status == FileStatusSaved;
+  const float first_line_y = one_line ? 0.266f : 0.282f;
   show_status(pool_file_status_text(s.status), POOL_STATUS_X, first_line_y, 0.032f);
 }
 
@@ -409,6 +464,7 @@ file_status_text_type pool_file_status_text(FileStatus status) {
       return {{"That file is damaged, so", "it was not loaded. Your pool", "is just as it was."}, PALETTE_YELLOW};
     case FileStatusCantSave:
       return {{"Sorry, the pool could not", "be saved. The file that was", "there is unchanged."}, PALETTE_YELLOW};
+    case FileStatusSaved: return {{"Saved", nullptr}, PALETTE_WHITE};
     default: return {{nullptr}, PALETTE_BLACK};
   }
 }

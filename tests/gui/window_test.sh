@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The desktop window driven like a user on a virtual display: start in a fresh
 # folder, click the water, open and close panels with keys and buttons, change
-# the mate criterion, save to a slot, close the window as a window manager
-# does; then check the debug file and the saved pools, start again and check
+# the mate criterion, save to a slot and see it in the load column, take two
+# pictures with F12, close the window as a window manager does; then check the debug file and the saved pools, start again and check
 # that the pool goes on from where it was; then start with a recent pool that
 # does not load (the pool panel must say so, also after a size change) and
 # make the exit save fail (a message box, and a non-zero exit status); then,
@@ -142,11 +142,26 @@ click_at 0.88 0.145   # "OK"
 settle
 click_at 0.085 0.964  # the "Pool" tab
 settle
+shot 07-pool-panel
 click_at 0.421 0.48   # save to slot 1
 click_at 0.29 0.265   # "OK"
 settle
 shot 07-saved
-expect_no_panel 07-saved
+expect_panel 07-saved  # the panel stays open, saying "Saved"
+# The load column's first row said "empty" (greyed) before the save and shows
+# the slot's pool after it; the second row stays empty.
+load_row() { # shot row: the text right of the row's load box
+  convert "$shots/$1.png" -crop "190x16+236+$((263 + 23 * ($2 - 1)))" +repage "$work/$1-row-$2.png"
+}
+rows_differ() { compare -metric AE "$work/$1-row-$3.png" "$work/$2-row-$3.png" null: 2>&1 | cut -d' ' -f1; }
+for row in 1 2; do load_row 07-pool-panel $row; load_row 07-saved $row; done
+[ "$(rows_differ 07-pool-panel 07-saved 1)" -gt 50 ] || fail "the load column's slot 1 did not change after the save"
+[ "$(rows_differ 07-pool-panel 07-saved 2)" -eq 0 ] || fail "the load column's empty slot 2 changed after saving slot 1"
+# "Saved" right of "OK": white letters where the panel was plain grey.
+convert "$shots/07-saved.png" -crop 60x14+184+370 +repage -fill black +opaque white -format '%[fx:mean]' info: |
+  awk '{ exit !($1 > 0.01) }' || fail "the pool panel does not say Saved"
+key Escape
+settle
 key KP_Add KP_Add equal minus Left F1
 settle
 shot 08-help
@@ -158,11 +173,29 @@ expect_panel 09-help-page-2
 for page in 08-help 09-help-page-2; do convert "$shots/$page.png" -crop 360x300+70+100 +repage "$work/$page-text.png"; done
 changed=$(compare -metric AE "$work/08-help-text.png" "$work/09-help-page-2-text.png" null: 2>&1)
 [ "${changed%% *}" -gt 1000 ] || fail "Page Down did not turn the info page ($changed pixels changed)"
+# F12: the window as it is, info panel included, as a numbered picture; a
+# second one takes the next number and leaves the first alone.
+key F12
+sleep 0.3
+shot 09-picture-notice
+[ "$(identify -format '%wx%h' tidemere_001.png 2>/dev/null)" = "${WIDTH}x${HEIGHT}" ] ||
+  fail "F12 made no ${WIDTH}x${HEIGHT} tidemere_001.png"
+cp tidemere_001.png "$shots/09-f12-picture.png" 2>/dev/null
+panel_open 09-f12-picture || fail "the F12 picture does not show the open info panel"
+first_picture=$(md5sum <tidemere_001.png)
+key F12
+sleep 0.3
+[ -f tidemere_002.png ] || fail "a second F12 made no tidemere_002.png"
+[ "$(md5sum <tidemere_001.png)" = "$first_picture" ] || fail "the second F12 changed tidemere_001.png"
+# The notice stands on the status line, a dark grey strip where the water was.
+pixel 09-picture-notice 1 495 | awk -F'[(),]' '{ exit !($2 == $3 && $3 == $4 && $2 < 60) }' ||
+  fail "no notice on screen after F12 ($(pixel 09-picture-notice 1 495))"
 key Escape
 close_program
 
 [ "$(head -n 3 debug.txt | tr '\n' '|')" = "DEBUG OUTPUT FILE:|------------------||" ] || fail "debug.txt header: $(head -n 3 debug.txt)"
-for code in 80 27 76 107 187 189 37 112 34; do
+grep -qx "Picture saved as 'tidemere_001.png'" debug.txt || fail "debug.txt does not name the F12 picture"
+for code in 80 27 76 107 187 189 37 112 34 123; do
   grep -qx "$code key pressed" debug.txt || fail "debug.txt has no line for key $code"
 done
 [ -f recent_pool_version_4.tdm ] || fail "no recent_pool_version_4.tdm after closing"
