@@ -19,8 +19,8 @@
 #include <cstring>
 
 #include "app/K_mouse.h"
-#include "app/commands.h"
 #include "app/autosave.h"
+#include "app/commands.h"
 #include "app/control.h"
 #include "app/host_input.h"
 #include "app/host_keys.h"
