@@ -29,6 +29,7 @@
 #include "render/show_pond.h"
 #include "render/show_stats.h"
 #include "render/show_swimmers.h"
+#include "ui/evolution_panel.h"
 #include "ui/interface.h"
 #include "ui/show_interface.h"
 #include "ui/status_line.h"
@@ -96,6 +97,7 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   ginit(window);
   initialize_all_swimmer_graphics();
   initialize_interface();
+  initialize_evolution_panel();
   initialize_pond();
   initialize_display_pond();
   initialize_swimmer_pond_world();
@@ -177,6 +179,8 @@ void show_graphics(const K_window_type& window) {
   show_interface();
   const stats_screen_type& graph_panel = interface_record().stats_screen;
   show_statistics(graph_panel.left, graph_panel.bottom, graph_panel.right, graph_panel.top);
+  set_evolution_panel_context(session_record().selected, get_simulation_time());
+  show_evolution_panel();
   swapbuffers(window);
 }
 
@@ -185,6 +189,8 @@ void show_window(const K_window_type& window) {
   show_interface();
   const stats_screen_type& graph_panel = interface_record().stats_screen;
   show_statistics(graph_panel.left, graph_panel.bottom, graph_panel.right, graph_panel.top);
+  set_evolution_panel_context(session_record().selected, get_simulation_time());
+  show_evolution_panel();
   const time_controls_type& t = time_controls_record();
   if (t.status_line_shown) {
     const status_line_facts_type facts = {get_simulation_time(), frames_per_turn(t.speed_level), t.frames_per_second,
