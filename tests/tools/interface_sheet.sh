@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The interface picture sheet: every panel state, the title and all the info
-# pages as PNG files at the start size and at a wide size; an unwritable
+# pages as PNG files at the start size and at a wide size, and the evolution
+# panel's views at those and a large size; an unwritable
 # folder is reported with a failing exit. Usage: interface_sheet.sh BUILD_FOLDER
 set -uo pipefail
 
@@ -23,6 +24,11 @@ for size in 500x520 960x520; do
     file="$work/${size}_$picture.png"
     [ -s "$file" ] || fail "no $file"
     [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$file is not a PNG"
+  done
+done
+for size in 500x520 960x520 1600x1000; do
+  for picture in evolution_inspector evolution_family_tree evolution_phylogeny evolution_traits_Colours; do
+    [ -s "$work/${size}_$picture.png" ] || fail "no ${size}_$picture.png"
   done
 done
 # The start size really is 500 x 520: the PNG header carries width and height.
