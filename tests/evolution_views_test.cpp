@@ -293,8 +293,8 @@ class TraitChartTest : public ::testing::Test {
   // The pixel's colour entry at a fraction across the chart's plot and a value up its axis.
   static uint16_t pixel_at_value(const ui_box_type& area, double across, double value, double top_value) {
     // The plot as show_trait_chart lays it out.
-    const double left = area.left + 0.09, right = area.right - 0.02, bottom = area.bottom + 0.07, top = area.top - 0.05;
-    const double x = left + (right - left) * across;
+    const double right = area.right - 0.02, bottom = area.bottom + 0.07, top = area.top - 0.09;
+    const double x = right - (right - area.left) * 0.5 * (1.0 - across);  // right of the value labels
     const double y = bottom + (top - bottom) * value / top_value;
     return scene_test::pixel(static_cast<int>(x * WIDTH), static_cast<int>((1.0 - y) * HEIGHT));
   }
@@ -306,8 +306,8 @@ TEST_F(TraitChartTest, TheBandSpansTheTenthToNinetiethPercentileAroundTheMean) {
   show_trait_chart(area, series_, TraitParts);
   const double top_value = 6.0 * 1.1;
   EXPECT_EQ(pixel_at_value(area, 0.5, 4.0, top_value), K_color_pixel(PALETTE_YELLOW));
-  EXPECT_EQ(pixel_at_value(area, 0.5, 5.0, top_value), K_color_pixel(PALETTE_SLATE));
-  EXPECT_EQ(pixel_at_value(area, 0.5, 3.0, top_value), K_color_pixel(PALETTE_SLATE));
+  EXPECT_EQ(pixel_at_value(area, 0.5, 5.0, top_value), K_color_pixel(PALETTE_GREY_95));
+  EXPECT_EQ(pixel_at_value(area, 0.5, 3.0, top_value), K_color_pixel(PALETTE_GREY_95));
   EXPECT_EQ(pixel_at_value(area, 0.5, 1.0, top_value), K_color_pixel(PALETTE_GREY_31));
   EXPECT_EQ(pixel_at_value(area, 0.5, 6.4, top_value), K_color_pixel(PALETTE_GREY_31));
 }
@@ -315,8 +315,8 @@ TEST_F(TraitChartTest, TheBandSpansTheTenthToNinetiethPercentileAroundTheMean) {
 TEST_F(TraitChartTest, TheColourRiverStacksEachColoursShare) {
   const ui_box_type area = {0.05f, 0.1f, 0.95f, 0.85f};
   show_trait_chart(area, series_, CHART_COLOR_RIVER);
-  EXPECT_EQ(pixel_at_value(area, 0.5, 0.25, 1.0), K_color_pixel(PALETTE_FIRST_PART + 0));
-  EXPECT_EQ(pixel_at_value(area, 0.5, 0.75, 1.0), K_color_pixel(PALETTE_FIRST_PART + 4));
+  EXPECT_EQ(pixel_at_value(area, 0.5, 25.0, 100.0), K_color_pixel(PALETTE_FIRST_PART + 0));
+  EXPECT_EQ(pixel_at_value(area, 0.5, 75.0, 100.0), K_color_pixel(PALETTE_FIRST_PART + 4));
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ void write(sheet_type* sheet, const char* picture) {
   color(WATER);
   clear();
   show_interface();
+  show_evolution_panel();  // nothing while it is closed
   char name[512];
   std::snprintf(name, sizeof name, "%s/%dx%d_%s.png", sheet->directory, sheet->window.width, sheet->window.height,
                 picture);
@@ -218,14 +219,6 @@ void render_sheet(sheet_type* sheet) {
   }
 }
 
-void write_evolution(sheet_type* sheet, const char* picture) {
-  color(WATER);
-  clear();
-  show_interface();
-  show_evolution_panel();
-  write(sheet, picture);
-}
-
 // A small pool whose ancestry is made here, through the simulation's own mating: sixteen founders
 // of random genomes, then rounds of 50 frames in which pairs mate and the oldest die, so that
 // lineages split, sweep and die out. Returns a swimbot of the last generations.
@@ -267,11 +260,30 @@ int grow_family_pool() {
       swimmer_at(s).age += 50;
       if (swimmer_at(s).age > 2500 && get_number_of_swimmers() > 12) kill_swimmer(s);
     }
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+      if (!get_swimmer_alive(s)) continue;
+      compute_anatomy(s);  // newborns laid out, as their first frame does
+      if (swimmer_at(s).energy < 40.0f) swimmer_at(s).energy = 40.0f;  // fed: drawn in colour, not starving grey
+    }
     update_phylogeny(time);
     follow_trait_series(&pool_trait_series(), time);
   }
   if (!tracking) stop_phylogeny_tracking();
-  return newest != -1 && get_swimmer_alive(newest) ? newest : -1;
+  // The selection: past its newborn white, with a living parent if any has one, of the latest generation.
+  int selected = newest != -1 && get_swimmer_alive(newest) ? newest : -1;
+  int64_t best = -1;
+  for (int s = 0; s < MAX_SWIMMERS; s++) {
+    const int node = phylogeny_node_of_slot(s);
+    if (node == -1 || swimmer_record(s).age < 600) continue;
+    const phylogeny_node_type& n = phylogeny_node(node);
+    const bool parent_lives = (n.parent != -1 && phylogeny_node(n.parent).alive) ||
+                              (n.other_parent != -1 && phylogeny_node(n.other_parent).alive);
+    const int64_t score = (parent_lives ? 1000000 : 0) + n.generation;
+    if (score <= best) continue;
+    best = score;
+    selected = s;
+  }
+  return selected;
 }
 
 // The evolution panel's views over the family pool.
@@ -282,19 +294,19 @@ void render_evolution_sheet(sheet_type* sheet) {
   close_everything();
   set_evolution_panel_context(swimmer_handle_of(-1), 6000);
   open_evolution_panel(EvolutionInspector);
-  write_evolution(sheet, "evolution_inspector_none_selected");
+  write(sheet, "evolution_inspector_none_selected");
   set_evolution_panel_context(swimmer_handle_of(selected), 6000);
-  write_evolution(sheet, "evolution_inspector");
+  write(sheet, "evolution_inspector");
   open_evolution_panel(EvolutionFamilyTree);
-  write_evolution(sheet, "evolution_family_tree");
+  write(sheet, "evolution_family_tree");
   open_evolution_panel(EvolutionPhylogeny);
-  write_evolution(sheet, "evolution_phylogeny");
+  write(sheet, "evolution_phylogeny");
   open_evolution_panel(EvolutionTraits);
   for (int chart = 0; chart < NUM_TRAIT_CHARTS; chart++) {
     choose_trait_chart(chart);
     char picture[64];
     std::snprintf(picture, sizeof picture, "evolution_traits_%s", trait_chart_label(chart));
-    write_evolution(sheet, picture);
+    write(sheet, picture);
   }
   close_evolution_panel();
 }

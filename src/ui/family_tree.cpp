@@ -133,7 +133,7 @@ void show_family_tree(const ui_box_type& area, int slot) {
     evolution_text(x, area.top - 0.05f, PALETTE_WHITE, "Select a swimbot to see its family.");
     return;
   }
-  const ui_box_type tree_area = {area.left + 0.01f, area.bottom + 0.1f, area.right - 0.01f, area.top - 0.01f};
+  const ui_box_type tree_area = {area.left + 0.01f, area.bottom + 0.115f, area.right - 0.01f, area.top - 0.01f};
   family_tree_type& tree = scratch.tree;
   lay_out_family_tree(node, tree_area, &tree);
   // Links first, so the drawings lie over them: each ancestor to its child, each descendant to the swimbot.
@@ -177,13 +177,14 @@ void show_family_tree(const ui_box_type& area, int slot) {
     for (int i = 1; i < tree.count; i++) ancestors += tree.entry[i].level > 0;
     return ancestors;
   }();
-  std::snprintf(text, sizeof text, "%d generations above, %d living descendants", tree.ancestor_levels,
-                tree.living_descendants);
+  const char* plural = tree.living_descendants == 1 ? "" : "s";
+  std::snprintf(text, sizeof text, "%d generations above, %d living descendant%s", tree.ancestor_levels,
+                tree.living_descendants, plural);
   if (drawn_descendants < tree.living_descendants) {
-    std::snprintf(text, sizeof text, "%d generations above, %d living descendants (%d drawn)", tree.ancestor_levels,
-                  tree.living_descendants, drawn_descendants);
+    std::snprintf(text, sizeof text, "%d generations above, %d living descendant%s (%d drawn)", tree.ancestor_levels,
+                  tree.living_descendants, plural, drawn_descendants);
   }
-  evolution_text(x, area.bottom + 0.065f, PALETTE_BLACK, text);
-  evolution_text(x, area.bottom + 0.035f, PALETTE_GREY_63, "Click a living one to select it. Stars died:");
-  evolution_text(x, area.bottom + 0.005f, PALETTE_GREY_63, "drawn from their kept parts, length, colour.");
+  evolution_text(x, area.bottom + 0.075f, PALETTE_BLACK, text);
+  evolution_text(x, area.bottom + 0.045f, PALETTE_GREY_63, "Click a living one to select it. Stars died:");
+  evolution_text(x, area.bottom + 0.015f, PALETTE_GREY_63, "drawn from their kept parts, length, colour.");
 }

@@ -57,11 +57,11 @@ void show_parent(const inspector_facts_type& f, int which, float x, float y, flo
     return;
   }
   if (f.parent_slot[which] == -1) {
-    std::snprintf(text, sizeof text, "%s: #%" PRIu64 " (gone)", role, f.parent_id[which]);
+    std::snprintf(text, sizeof text, "%s: id %" PRIu64 " (gone)", role, f.parent_id[which]);
     evolution_text(x, y, PALETTE_GREY_63, text);
     return;
   }
-  std::snprintf(text, sizeof text, "%s: #%" PRIu64 " gen %" PRIu32, role, f.parent_id[which],
+  std::snprintf(text, sizeof text, "%s: id %" PRIu64 ", gen %" PRIu32, role, f.parent_id[which],
                 f.parent_generation[which]);
   const float width = std::min(interface_text_width(text) + 0.02f, right - x);
   const ui_box_type box = {x - 0.005f, y - 0.01f, x - 0.005f + width, y + 0.028f};
@@ -176,12 +176,12 @@ void show_inspector(const ui_box_type& area, int slot) {
   }
   char text[TEXT_BYTES];
   if (f.node != -1) {
-    std::snprintf(text, sizeof text, "Swimbot #%" PRIu64 "  (slot %d)", f.id, f.slot);
+    std::snprintf(text, sizeof text, "Swimbot id %" PRIu64 " (slot %d)", f.id, f.slot);
   } else {
     std::snprintf(text, sizeof text, "Swimbot in slot %d (no lineage)", f.slot);
   }
   evolution_text(x, y, PALETTE_WHITE, text);
-  const float text_right = area.left + (area.right - area.left) * 0.66f;
+  const float text_right = area.left + (area.right - area.left) * 0.6f;
   y -= LINE;
   std::snprintf(text, sizeof text, "age %" PRIu32 " frames, born at %" PRId64, f.age, f.born);
   evolution_text(x, y, PALETTE_BLACK, text);
@@ -194,6 +194,14 @@ void show_inspector(const ui_box_type& area, int slot) {
   show_parent(f, 0, x + 0.02f, y, text_right);
   y -= LINE;
   show_parent(f, 1, x + 0.02f, y, text_right);
+  // The body, right of the lines above; the lines below run the panel's width.
+  const ui_box_type portrait = {text_right + 0.01f, y - 0.012f, area.right - 0.02f, area.top - 0.02f};
+  show_interface_inset(portrait.left, portrait.bottom, portrait.right, portrait.top);
+  int px = 0;
+  int py = 0;
+  int side = 0;
+  pixels_of_box(portrait, &px, &py, &side);
+  display_swimmer_portrait(swimmer_record(slot), px + 4, py + 4, side - 8);
   y -= LINE;
   std::snprintf(text, sizeof text, "offspring %d (%d pursuing, %d pursued)", f.offspring, f.offspring_as_pursuer,
                 f.offspring_as_pursued);
@@ -203,23 +211,14 @@ void show_inspector(const ui_box_type& area, int slot) {
                 static_cast<double>(f.efficiency));
   evolution_text(x, y, PALETTE_BLACK, text);
   y -= LINE;
-  std::snprintf(text, sizeof text, "body %d parts, length %.1f, mass %.1f", f.parts, static_cast<double>(f.length),
-                static_cast<double>(f.mass));
+  std::snprintf(text, sizeof text, "body %d part%s, length %.1f, mass %.1f", f.parts, f.parts == 1 ? "" : "s",
+                static_cast<double>(f.length), static_cast<double>(f.mass));
   evolution_text(x, y, PALETTE_BLACK, text);
-
-  // The body, at the right of the facts.
-  const ui_box_type portrait = {text_right + 0.01f, y, area.right - 0.02f, area.top - 0.02f};
-  show_interface_inset(portrait.left, portrait.bottom, portrait.right, portrait.top);
-  int px = 0;
-  int py = 0;
-  int side = 0;
-  pixels_of_box(portrait, &px, &py, &side);
-  display_swimmer_portrait(swimmer_record(slot), px + 4, py + 4, side - 8);
 
   // The genome: the bytes the gene map reads, enlarged, then all of them.
   const swimmer_type& s = swimmer_record(slot);
   const float strip_height = std::min(0.08f, (y - area.bottom) * 0.22f);
-  y -= 0.03f;
+  y -= 0.045f;
   std::snprintf(text, sizeof text, "genes 0 to %d, read by the gene map", NUM_SHAPING_GENES - 1);
   evolution_text(x, y, PALETTE_BLACK, text);
   y -= 0.01f;

@@ -67,8 +67,11 @@ void show_phylogeny_view(const ui_box_type& area, uint32_t time, int selected_sl
   }
   const int selected = selected_slot != -1 ? phylogeny_node_of_slot(selected_slot) : -1;
   if (selected != -1 && rows[static_cast<size_t>(selected)] >= 0.0f) {
+    // A frame around the selected swimbot's line where it ends, now.
+    const double sx = at_x(static_cast<int64_t>(time));
+    const double sy = at_y(rows[static_cast<size_t>(selected)]);
     color(PALETTE_SELECTION);
-    circ(at_x(static_cast<int64_t>(time)), at_y(rows[static_cast<size_t>(selected)]), 0.012);
+    rect(sx - 0.03, sy - 0.008, sx + 0.004, sy + 0.008);
   }
   show_interface_inset(plot.left, plot.bottom, plot.right, plot.top);
   // The time axis: frames at evenly spaced ticks.
