@@ -11,6 +11,8 @@
 #include "kit/K_buttons.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_palette.h"
+#include "observe/phylogeny.h"
+#include "sim/swimmers.h"
 
 namespace {
 
@@ -49,6 +51,14 @@ int evolution_target_at(float x, float y) {
     if (b.left <= x && x <= b.right && b.bottom <= y && y <= b.top) return i;
   }
   return -1;
+}
+
+int living_phylogeny_node(int slot) {
+  if (slot < 0 || slot >= MAX_SWIMMERS || !get_swimmer_alive(slot)) return -1;
+  const int node = phylogeny_node_of_slot(slot);
+  if (node < 0 || node >= phylogeny_capacity()) return -1;
+  const phylogeny_node_type& n = phylogeny_node(node);
+  return n.in_use && n.alive && n.slot == slot ? node : -1;
 }
 
 float interface_x_of_pixels(int pixels) {

@@ -35,6 +35,10 @@ const evolution_target_type& evolution_target(int i);
 // The target under the interface point, the one added last first; -1 for none.
 int evolution_target_at(float x, float y);
 
+// The phylogeny node of the swimbot living in `slot`, checked against the node's own record; -1 when
+// the lineage does not hold it (none kept yet, or a slot whose swimbot it has not filed).
+int living_phylogeny_node(int slot);
+
 // Interface space and window pixels at the current window size.
 float interface_x_of_pixels(int pixels);
 float interface_y_of_pixels(int pixels);

@@ -127,7 +127,7 @@ const family_tree_type& drawn_family_tree() { return scratch.tree; }
 
 void show_family_tree(const ui_box_type& area, int slot) {
   const float x = area.left + 0.02f;
-  const int node = slot != -1 && get_swimmer_alive(slot) ? phylogeny_node_of_slot(slot) : -1;
+  const int node = living_phylogeny_node(slot);
   if (node == -1) {
     scratch.tree.count = 0;
     evolution_text(x, area.top - 0.05f, PALETTE_WHITE, "Select a swimbot to see its family.");

@@ -133,7 +133,7 @@ bool inspect_swimbot(int slot, inspector_facts_type* facts) {
   const swimmer_type& s = swimmer_record(slot);
   inspector_facts_type& f = *facts;
   f.slot = slot;
-  f.node = phylogeny_node_of_slot(slot);
+  f.node = living_phylogeny_node(slot);
   f.age = s.age;
   f.parent_slot[0] = -1;
   f.parent_slot[1] = -1;

@@ -65,7 +65,7 @@ void show_phylogeny_view(const ui_box_type& area, uint32_t time, int selected_sl
       draw2(at_x(n.origin_time), y);
     }
   }
-  const int selected = selected_slot != -1 ? phylogeny_node_of_slot(selected_slot) : -1;
+  const int selected = living_phylogeny_node(selected_slot);
   if (selected != -1 && rows[static_cast<size_t>(selected)] >= 0.0f) {
     // A frame around the selected swimbot's line where it ends, now.
     const double sx = at_x(static_cast<int64_t>(time));
