@@ -61,7 +61,7 @@ void draw_living_tree(const K_window_type& size, uint32_t time) {
   const double w = size.width;
   const double h = size.height;
   pushmatrix();
-  ortho2(0.0, w, 0.0, h);
+  ortho2(0.0, h, 0.0, h);  // one unit a pixel: a view's width is measured over the window's height
   color(PALETTE_GREY_31);
   clear();
   std::vector<float> row(static_cast<std::size_t>(phylogeny_capacity()));
@@ -71,7 +71,12 @@ void draw_living_tree(const K_window_type& size, uint32_t time) {
     if (row[static_cast<std::size_t>(n)] >= 0.0f) first = std::min(first, phylogeny_node(n).origin_time);
   }
   const double span = std::max<double>(1.0, static_cast<double>(static_cast<int64_t>(time) - first));
-  const double left = 8.0, right = w - 8.0, bottom = 22.0, top = h - 22.0;
+  // The legend: on one line when it fits, else on two above the tree.
+  char count[64];
+  std::snprintf(count, sizeof count, "%d living swimbots", phylogeny_living_count());
+  const char legend[] = "lines follow the pursuing parent, in body colour";
+  const bool one_line = K_string_width(count) + 24 + K_string_width(legend) <= w - 16.0;
+  const double left = 8.0, right = w - 8.0, bottom = 22.0, top = h - (one_line ? 22.0 : 36.0);
   auto x_of = [&](int64_t t) { return left + (right - left) * static_cast<double>(t - first) / span; };
   auto y_of = [&](float r) { return top - (top - bottom) * (static_cast<double>(r) + 0.5) / std::max(rows, 1); };
   for (int n = 0; n < phylogeny_capacity(); n++) {
@@ -87,9 +92,9 @@ void draw_living_tree(const K_window_type& size, uint32_t time) {
     }
   }
   color(PALETTE_WHITE);
-  char text[160];
-  std::snprintf(text, sizeof text, "%d living swimbots; each line follows the pursuing parent", phylogeny_living_count());
-  text_at(left, h - 16.0, text);
+  text_at(left, h - 16.0, count);
+  text_at(one_line ? right - K_string_width(legend) : left, one_line ? h - 16.0 : h - 30.0, legend);
+  char text[64];
   std::snprintf(text, sizeof text, "frame %" PRId64, first);
   text_at(left, 6.0, text);
   std::snprintf(text, sizeof text, "frame %" PRIu32, time);
