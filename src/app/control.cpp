@@ -162,6 +162,7 @@ void compute_frame() {
   compute_food();
   compute_statistics(get_simulation_time());
   follow_up_selected_swimmer();
+  follow_up_lineage();
   advance_scene_animation();
 }
 

@@ -27,6 +27,12 @@ std::string traits_path_for_pool(std::string_view pool_path);
 // The running phylogeny as the lineage table, and a series as CSV.
 std::string phylogeny_csv_text();
 std::string trait_series_csv_text(const trait_series_type& series);
+// The living tree in Newick: the followed line only, branch lengths in frames between origins, every
+// living swimbot a leaf named by its id (a living swimbot with descendants is a leaf at length 0 beside
+// them), a dead ancestor where lines part named by its id, a dead ancestor with one line of descent
+// folded into the branch. Trees with no common ancestor hang from one unnamed root at the earliest
+// origin. An empty pool gives ";".
+std::string phylogeny_newick_text();
 
 // Reads a lineage table; false with a reason for anything a saved phylogeny cannot hold (bad syntax,
 // repeated ids, an ancestor not in the file, a cycle, numbers out of range, a file too big).

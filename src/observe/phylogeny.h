@@ -89,9 +89,13 @@ int phylogeny_living_descendants(int node, std::span<int> out);
 // Needs 2^(generations+1) - 1 entries; returns how many were written.
 int phylogeny_ancestors(int node, int generations, std::span<int> out);
 
-// A drawn phylogeny: each node's row (leaves of the living tree 0, 1, 2, ... in depth-first order,
-// the roots in their list's order; a parent at the middle of its children's rows). Nodes not in use
-// get -1. `row` needs phylogeny_capacity() entries; returns the number of leaf rows.
+// The living swimbots at or below each node in the followed tree (index by node; 0 for a node that
+// leads to none, which a drawn phylogeny leaves out). Valid until the next call or frame.
+std::span<const int> count_living_below();
+// A drawn phylogeny of the living tree: each node's row. The living swimbots take rows 0, 1, 2, ... in
+// depth-first order (the roots in their list's order, a living parent above its children); a dead
+// node sits at the middle of its children's rows. Nodes with no living descendant get -1. `row` needs
+// phylogeny_capacity() entries; returns the number of rows. Allocates nothing.
 int lay_out_phylogeny(std::span<float> row);
 
 // Measures of the living swimbots' tree, branch lengths in frames between origins.
