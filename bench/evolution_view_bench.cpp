@@ -16,15 +16,19 @@ namespace {
 
 const K_window_type WINDOW = {1000, 1000};
 constexpr int LIVING = 1000;
-constexpr int FRAMES = 3000;
+constexpr int FRAMES = 15000;
 
-// Run once for all the benchmarks: the pool crowded to 1000 and run so that lineages branch.
+// Run once for all the benchmarks: the pool crowded to 1000, run so that lineages branch, and topped
+// up to 1000 every 500 frames so that the views see a full pool at the end.
 int prepare_pool() {
   static int newest = -1;
   static bool ready = false;
   if (ready) return newest;
   bench_pools::start_random_pool_with(WINDOW, LIVING, 1600.0);
-  for (int f = 0; f < FRAMES; f++) compute();
+  for (int f = 1; f <= FRAMES; f++) {
+    compute();
+    if (f % 500 == 0) crowd_pool_with_random_swimbots(LIVING, 1600.0);
+  }
   // The living swimbot of the highest generation.
   uint32_t best = 0;
   for (int s = 0; s < MAX_SWIMMERS; s++) {
