@@ -318,6 +318,13 @@ const phylogeny_node_type& phylogeny_node(int node) { return at(node); }
 int phylogeny_capacity() { return static_cast<int>(phylogeny.nodes.size()); }
 int phylogeny_size() { return phylogeny.size; }
 int phylogeny_peak_size() { return phylogeny.peak_size; }
+std::size_t phylogeny_memory_bytes() {
+  return sizeof phylogeny + phylogeny.nodes.capacity() * sizeof(phylogeny_node_type) +
+         (phylogeny.visit.capacity() + phylogeny.drop_work.capacity() + phylogeny.walk.capacity() +
+          phylogeny.below.capacity()) *
+             sizeof(int);
+}
+
 int phylogeny_first_root() { return phylogeny.first_root; }
 int phylogeny_living_count() { return phylogeny.living; }
 uint64_t phylogeny_next_id() { return phylogeny.next_id; }

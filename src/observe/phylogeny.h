@@ -76,6 +76,8 @@ const phylogeny_node_type& phylogeny_node(int node);
 int phylogeny_capacity();
 int phylogeny_size();  // nodes in use
 int phylogeny_peak_size();  // the most nodes in use at once since initialize_phylogeny
+// Bytes the phylogeny holds (its arrays never shrink, so this is also their peak), buffer included.
+std::size_t phylogeny_memory_bytes();
 int phylogeny_first_root();  // then next_sibling; roots are nodes with no followed parent held
 int phylogeny_living_count();
 

@@ -17,6 +17,7 @@
 #include "batch/safe_run.h"
 #include "io/save_load.h"
 #include "observe/lineage.h"
+#include "observe/phylogeny.h"
 #include "observe/stats.h"
 #include "sim/food.h"
 #include "sim/pond.h"
@@ -138,6 +139,8 @@ void print_summary(const pool_run_options_type& options, uint32_t seed, uint32_t
   std::printf("deaths:             %" PRIu64 "\n", census.deaths);
   std::printf("energy:             %.3f of %.0f (pool %.3f + food %.3f + swimbots %.3f)\n", total,
               static_cast<double>(TOTAL_SYSTEM_ENERGY), pond, food, swimmers);
+  std::printf("lineage:            %d rows (%d at most), %zu kB\n", phylogeny_size(), phylogeny_peak_size(),
+              phylogeny_memory_bytes() / 1024);
   std::printf("frames per second:  %.0f\n", seconds > 0.0 ? frames / seconds : 0.0);
 }
 
@@ -257,10 +260,8 @@ int run_pool(const pool_run_options_type& options) {
       return EXIT_REFUSED;
     }
     std::printf("saved:              %s\n", out.c_str());
-    if (lineage_notice()[0] != '\0') {
-      std::fprintf(stderr, "tidemere-batch: %s\n", lineage_notice());
-      result = EXIT_REFUSED;
-    }
+    // The pool is what a run saves; its lineage goes with it when it can (a later load starts afresh).
+    if (lineage_notice()[0] != '\0') std::fprintf(stderr, "tidemere-batch: warning: %s\n", lineage_notice());
   }
   gexit();
   // A stop asked for ends with the signal's code, whatever was saved.
