@@ -31,7 +31,8 @@ ensure_packages() {
 # What a build of the programs needs; the window also needs SDL2.
 BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config libpng-dev libcli11-dev)
 # What the tests and benchmarks need, and the compile cache test.sh uses.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev ccache)
+# The lineage tool test reads the Newick and the lineage table with real readers.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev ccache python3-biopython python3-dendropy)
 APP_PACKAGES=(libsdl2-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The window's end-to-end test (a virtual display driven like a user) and the package's

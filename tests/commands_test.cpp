@@ -24,6 +24,7 @@
 #include "sim/pond.h"
 #include "sim/swimmers.h"
 #include "test_files.h"
+#include "ui/evolution_panel.h"
 #include "ui/interface.h"
 #include "ui/interface_scale.h"
 #include "ui/status_line.h"
@@ -295,6 +296,11 @@ TEST_F(CommandsTest, EveryKeyOfTheKeyTableDoesItsCommand) {
        [](const interface_type& ui, float, float) {
          return ui.swimbot_screen.on_off_switch == 1 && ui.microscope_screen.on_off_switch == 1 && ui.showing_title == 0;
        }},
+      {"E: the evolution panel alone, on its first view", 'E',
+       [](const interface_type& ui, float, float) {
+         return evolution_panel_open() && evolution_panel_record().view == EvolutionInspector &&
+                ui.microscope_screen.on_off_switch == 0 && ui.showing_title == 0;
+       }},
       {"Escape: every screen closed", VK_ESCAPE,
        [](const interface_type& ui, float, float) { return ui.microscope_screen.on_off_switch == 0; }},
       {"Q: nothing", 'Q',
@@ -451,6 +457,49 @@ TEST_F(CommandsTest, TheMateKeyLeavesTheOtherScreensOpen) {
   EXPECT_EQ(the_interface().mate_screen.on_off_switch, 1);
   EXPECT_EQ(the_interface().microscope_screen.on_off_switch, 1);
   EXPECT_EQ(the_interface().showing_title, 0);
+}
+
+TEST_F(CommandsTest, TheEvolutionKeyTurnsThroughTheViewsThenClosesAndATabClosesThePanel) {
+  const evolution_view views[] = {EvolutionInspector, EvolutionFamilyTree, EvolutionPhylogeny, EvolutionTraits};
+  for (evolution_view v : views) {
+    press_key('E');
+    ASSERT_TRUE(evolution_panel_open());
+    EXPECT_EQ(evolution_panel_record().view, v);
+  }
+  press_key('E');
+  EXPECT_FALSE(evolution_panel_open());
+  let_panels_open();
+  EXPECT_EQ(the_interface().microscope_screen.on_off_switch, 1);
+  press_key('E');
+  click(BUTTON_POOL_TAB);
+  EXPECT_FALSE(evolution_panel_open());
+  EXPECT_EQ(the_interface().file_screen.on_off_switch, 1);
+  press_key('E');
+  press_key(VK_ESCAPE);
+  EXPECT_FALSE(evolution_panel_open());
+}
+
+// A press on a swimbot under the open panel neither selects nor grabs it; once closed, the same press does.
+TEST_F(CommandsTest, APressInsideTheEvolutionPanelNeverReachesThePool) {
+  press_key('E');
+  frames(1);
+  pixel_type under = {-1, -1};
+  for (int s = 0; s < MAX_SWIMMERS && under.x == -1; s++) {
+    if (!get_swimmer_alive(s)) continue;
+    const pixel_type p = pixel_of_swimmer(s);
+    if (p.x > 60 && p.x < 440 && p.y > 150 && p.y < 400 && evolution_panel_contains(p.x, p.y)) under = p;
+  }
+  ASSERT_NE(under.x, -1) << "no swimbot under the panel";
+  select_swimmer(-1);
+  press_at(under);
+  EXPECT_EQ(get_grabbed_swimmer(), -1);
+  release_at(under);
+  EXPECT_EQ(get_selected_swimmer(), -1);
+  EXPECT_TRUE(evolution_panel_open());
+  press_key(VK_ESCAPE);
+  press_at(under);
+  release_at(under);
+  EXPECT_NE(get_selected_swimmer(), -1);
 }
 
 TEST_F(CommandsTest, PageKeysTurnTheInfoPagesOnlyWhileTheyAreOpen) {

@@ -1,4 +1,5 @@
 #include "observe/lineage.h"
+#include "observe/phylogeny.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,7 @@ TEST_F(LineageTest, IdentitiesSurviveASaveAndALoad) {
   FILE* after_csv = std::tmpfile();
   ASSERT_NE(after_csv, nullptr);
   stop_lineage();
+  initialize_phylogeny();  // loaded without its lineage: generations count from 0
   start_lineage(after_csv);
   record_loaded_swimbots(loaded_time);
   std::set<std::string> after;

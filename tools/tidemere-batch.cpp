@@ -7,6 +7,7 @@
 
 #include "batch/common.h"
 #include "batch/inspect.h"
+#include "batch/lineage_outputs.h"
 #include "batch/pictures.h"
 #include "batch/pool_run.h"
 #include "batch/safe_run.h"
@@ -18,6 +19,7 @@ const char FOOTER[] =
     "For example:\n"
     "  tidemere-batch new --kind froggies --seed 10 --frames 20000 --out pool.tdm\n"
     "  tidemere-batch run --in pool.tdm --frames 5000 --stats-csv stats.csv\n"
+    "  tidemere-batch lineage pool.tdm --newick tree.nwk --picture tree.png\n"
     "'tidemere-batch COMMAND --help' tells more about each command.\n"
     "Exit codes: 0 done, 1 a file refused or not written (standard output included),\n"
     "2 bad arguments, 3 an internal check failed (a fault: please report it),\n"
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   app.allow_extras();
   add_new_and_run_commands(&app);
   add_inspect_command(&app);
+  add_lineage_command(&app);
   add_snapshot_command(&app);
   add_sweep_command(&app);
   allow_extras_everywhere(&app);

@@ -14,14 +14,24 @@
 #include "kit/K_buttons.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_randomizer.h"
+#include "observe/phylogeny.h"
+#include "observe/trait_series.h"
+#include "render/show_swimmers.h"
+#include "sim/food.h"
+#include "sim/genetics.h"
+#include "sim/pond.h"
+#include "sim/swimmer_brain.h"
+#include "sim/swimmer_table.h"
 #include "sim/swimmers.h"
 #include "tool_arguments.h"
 #include "tool_outputs.h"
+#include "ui/evolution_panel.h"
 #include "ui/interface.h"
 #include "ui/interface_scale.h"
 #include "ui/notice.h"
 #include "ui/show_interface.h"
 #include "ui/status_line.h"
+#include "ui/trait_charts.h"
 
 namespace {
 
@@ -73,10 +83,14 @@ void write_back_buffer(sheet_type* sheet, const char* picture) {
   }
 }
 
+// The evolution panel and a notice, when they are open, show over the panels as
+// the window draws them.
 void write(sheet_type* sheet, const char* picture) {
   color(WATER);
   clear();
   show_interface();
+  show_evolution_panel();
+  show_notice(0, STATUS_LINE_HEIGHT * K_interface_scale());
   write_back_buffer(sheet, picture);
 }
 
@@ -252,10 +266,103 @@ void render_sheet(sheet_type* sheet) {
   }
 }
 
+// A small pool whose ancestry is made here, through the simulation's own mating: sixteen founders
+// of random genomes, then rounds of 50 frames in which pairs mate and the oldest die, so that
+// lineages split, sweep and die out. Returns a swimbot of the last generations.
+int grow_family_pool() {
+  K_reset_randomizer();
+  initialize_pond();
+  initialize_food_pond_world();
+  clear_food();
+  initialize_swimmer_pond_world();
+  clear_swimmers();
+  initialize_all_swimmer_graphics();
+  for (int i = 0; i < 16; i++) {
+    dna_type dna;
+    randomize_genes(&dna);
+    int s = -1;
+    a_swimmer_is_born_from_genome(&s, dna, {1000.0f + 40.0f * static_cast<float>(i % 4),
+                                            1000.0f + 40.0f * static_cast<float>(i / 4)});
+  }
+  initialize_phylogeny();
+  initialize_pool_trait_series();
+  const bool tracking = phylogeny_tracking();
+  if (!tracking) start_phylogeny_tracking();
+  start_phylogeny_from_living_swimbots(0);
+  follow_trait_series(&pool_trait_series(), 0);
+  int newest = -1;
+  for (uint32_t time = 50; time <= 6000; time += 50) {
+    // Two matings a round between living swimbots picked from the stream; the first lineages mate more.
+    for (int m = 0; m < 2; m++) {
+      const int pursuer = K_random_integer() % 24;
+      const int pursued = K_random_integer() % 40;
+      if (!get_swimmer_alive(pursuer) || !get_swimmer_alive(pursued) || pursuer == pursued) continue;
+      swimmer_at(pursuer).brain.chosen_mate = pursued;
+      const int child = reincarnate_dead_swimmer();
+      try_to_mate(pursuer);
+      if (child != -1 && get_swimmer_alive(child)) newest = child;
+    }
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+      if (!get_swimmer_alive(s)) continue;
+      swimmer_at(s).age += 50;
+      if (swimmer_at(s).age > 2500 && get_number_of_swimmers() > 12) kill_swimmer(s);
+    }
+    for (int s = 0; s < MAX_SWIMMERS; s++) {
+      if (!get_swimmer_alive(s)) continue;
+      compute_anatomy(s);  // newborns laid out, as their first frame does
+      if (swimmer_at(s).energy < 40.0f) swimmer_at(s).energy = 40.0f;  // fed: drawn in colour, not starving grey
+    }
+    update_phylogeny(time);
+    follow_trait_series(&pool_trait_series(), time);
+  }
+  if (!tracking) stop_phylogeny_tracking();
+  // The selection: past its newborn white, with a living parent if any has one, of the latest generation.
+  int selected = newest != -1 && get_swimmer_alive(newest) ? newest : -1;
+  int64_t best = -1;
+  for (int s = 0; s < MAX_SWIMMERS; s++) {
+    const int node = phylogeny_node_of_slot(s);
+    if (node == -1 || swimmer_record(s).age < 600) continue;
+    const phylogeny_node_type& n = phylogeny_node(node);
+    const bool parent_lives = (n.parent != -1 && phylogeny_node(n.parent).alive) ||
+                              (n.other_parent != -1 && phylogeny_node(n.other_parent).alive);
+    const int64_t score = (parent_lives ? 1000000 : 0) + n.generation;
+    if (score <= best) continue;
+    best = score;
+    selected = s;
+  }
+  return selected;
+}
+
+// The evolution panel's views over the family pool.
+void render_evolution_sheet(sheet_type* sheet) {
+  start(*sheet);
+  const int selected = grow_family_pool();
+  initialize_evolution_panel();
+  close_everything();
+  set_evolution_panel_context(swimmer_handle_of(-1), 6000);
+  open_evolution_panel(EvolutionInspector);
+  write(sheet, "evolution_inspector_none_selected");
+  set_evolution_panel_context(swimmer_handle_of(selected), 6000);
+  write(sheet, "evolution_inspector");
+  open_evolution_panel(EvolutionFamilyTree);
+  write(sheet, "evolution_family_tree");
+  open_evolution_panel(EvolutionPhylogeny);
+  write(sheet, "evolution_phylogeny");
+  open_evolution_panel(EvolutionTraits);
+  for (int chart = 0; chart < NUM_TRAIT_CHARTS; chart++) {
+    choose_trait_chart(chart);
+    char picture[64];
+    std::snprintf(picture, sizeof picture, "evolution_traits_%s", trait_chart_label(chart));
+    write(sheet, picture);
+  }
+  close_evolution_panel();
+}
+
 const char PROGRAM[] = "tidemere-interface-sheet";
 const char USAGE[] =
     "Usage: tidemere-interface-sheet [FOLDER]\n"
-    "Draws the interface's panels, screens and info pages at four window sizes into\n"
+    "Draws the interface's panels, screens and info pages at four window sizes, and the\n"
+    "evolution panel's views over a small pool grown here, into\n"
     "PNG files in FOLDER (the current folder by default).\n";
 
 }  // namespace
@@ -276,9 +383,15 @@ int main(int argc, char** argv) {
     sheet_type sheet{directory, window, 0, 0};
     K_reset_randomizer();
     render_sheet(&sheet);
+    render_evolution_sheet(&sheet);
     written += sheet.written;
     failed += sheet.failed;
   }
+  // The evolution panel also on a large window.
+  sheet_type large{directory, {1600, 1000}, 0, 0};
+  render_evolution_sheet(&large);
+  written += large.written;
+  failed += large.failed;
   std::printf("wrote %d pictures to %s\n", written, directory);
   return finish_standard_output(PROGRAM, failed == 0 ? 0 : 1);
 }

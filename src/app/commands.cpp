@@ -28,6 +28,7 @@
 #include "sim/food.h"
 #include "sim/pond.h"
 #include "sim/swimmers.h"
+#include "ui/evolution_panel.h"
 #include "ui/interface.h"
 #include "ui/interface_scale.h"
 #include "ui/status_line.h"
@@ -83,6 +84,33 @@ void translate_and_let_go(float x, float y) {
 }
 
 void back_to_microscope() { switch_microscope_screen(1); }
+
+// The interface's screens and the evolution panel, before another opens.
+void close_every_panel() {
+  switch_off_all_interface_screens();
+  close_evolution_panel();
+}
+
+// E: opens the evolution panel on its last view, then turns to each next view, then closes it.
+void turn_evolution_panel() {
+  if (!evolution_panel_open()) {
+    close_every_panel();
+    switch_title(0);
+  }
+  advance_evolution_panel();
+  if (!evolution_panel_open()) back_to_microscope();
+}
+
+// A press inside the open evolution panel: its buttons act, a picked swimbot is selected.
+void press_on_evolution_panel() {
+  const pixel_type m = mouse_pixel();
+  const int picked = click_evolution_panel(m.x, m.y);
+  if (picked != -1) {
+    select_swimmer(picked);
+    restart_swimbot_trail(picked);
+  }
+  if (!evolution_panel_open()) back_to_microscope();
+}
 
 // The status line's control under the pointer, when the line is shown.
 StatusControl status_control_under(int x, int y) {
@@ -241,7 +269,7 @@ void track(MicroscopeAutotrackingStyle style, bool tell_when_missing) {
 }
 
 void open_swimbot_screen() {
-  switch_off_all_interface_screens();
+  close_every_panel();
   back_to_microscope();
   switch_swimbot_screen(1);
   const int s = living_selected_swimmer();
@@ -253,12 +281,12 @@ void open_swimbot_screen() {
 }
 
 void open_mate_screen() {
-  switch_off_all_interface_screens();
+  close_every_panel();
   switch_mate_screen(1);
 }
 
 void open_help_screen() {
-  switch_off_all_interface_screens();
+  close_every_panel();
   switch_title(0);
   switch_help_screen(1);
 }
@@ -306,7 +334,7 @@ void release_on_pool() {
 
 bool inside_panel() {
   const pixel_type m = mouse_pixel();
-  return mouse_cursor_inside_of_interface_panel(m.x, m.y) != 0;
+  return mouse_cursor_inside_of_interface_panel(m.x, m.y) != 0 || evolution_panel_contains(m.x, m.y);
 }
 
 void press_button(int b) {
@@ -337,7 +365,7 @@ void hold_button(int b) {
 void release_button(int b) {
   switch (b) {
     case BUTTON_VIEW:
-      switch_off_all_interface_screens();
+      close_every_panel();
       switch_view_screen(1);
       break;
     case BUTTON_VIEW_SELECTED_SWIMBOT:
@@ -371,7 +399,7 @@ void release_button(int b) {
       back_to_microscope();
       break;
     case BUTTON_GRAPH_TAB:
-      switch_off_all_interface_screens();
+      close_every_panel();
       switch_stats_screen(1);
       break;
     case BUTTON_STATS_CANCEL:
@@ -384,7 +412,7 @@ void release_button(int b) {
     case BUTTON_MUTUAL_LOVE: track(MicroscopeAutotrackingStyleMutualLove, true); break;
     case BUTTON_COMPETITION_FOR_FOOD: track(MicroscopeAutotrackingStyleResources, true); break;
     case BUTTON_POOL_TAB:
-      switch_off_all_interface_screens();
+      close_every_panel();
       switch_file_screen(1);
       refresh_pool_slots();
       break;
@@ -420,7 +448,7 @@ void release_button(int b) {
       back_to_microscope();
       break;
     case BUTTON_INFO_TAB:
-      switch_off_all_interface_screens();
+      close_every_panel();
       switch_help_screen(1);
       break;
     case BUTTON_VIEW_INTRO:
@@ -443,12 +471,12 @@ void release_button(int b) {
     case BUTTON_CLONE: clone_selected_swimmer(true); break;
     case BUTTON_KILL: kill_selected_swimmer(true); break;
     case BUTTON_LOAD_NEW_SWIMBOT:
-      switch_off_all_interface_screens();
+      close_every_panel();
       switch_swimmer_file_screen(1);
       set_swimmer_file_mode_to_load();
       break;
     case BUTTON_SAVE_TO_FILE:
-      switch_off_all_interface_screens();
+      close_every_panel();
       switch_swimmer_file_screen(1);
       set_swimmer_file_mode_to_save();
       break;
@@ -505,7 +533,11 @@ void compute_mouse_triggered_events() {
       switch_title(0);
       commands.pressed_button = b;
       if (b == NO_BUTTON) {
-        if (!inside_panel()) press_on_pool();
+        if (evolution_panel_contains(m.x, m.y)) {
+          press_on_evolution_panel();
+        } else if (!inside_panel()) {
+          press_on_pool();
+        }
       } else {
         press_button(b);
       }
@@ -562,13 +594,14 @@ void press_key(uint16_t k) {
       break;
     // P and S do what their tabs do, and a click on a tab hides the title.
     case 'P':
-      switch_off_all_interface_screens();
+      close_every_panel();
       switch_title(0);
       switch_file_screen(1);
       refresh_pool_slots();
       break;
     // L opens the mate screen and the microscope controls beside whatever is open.
     case 'L':
+      close_evolution_panel();
       switch_title(0);
       switch_mate_screen(1);
       switch_microscope_screen(1);
@@ -578,6 +611,7 @@ void press_key(uint16_t k) {
       switch_title(0);
       open_swimbot_screen();
       break;
+    case 'E': turn_evolution_panel(); break;
     case 'K':
       kill_selected_swimmer(false);
       select_swimmer(-1);
@@ -589,7 +623,7 @@ void press_key(uint16_t k) {
       if (help_screen_on()) forward_help_screen();
       break;
     case VK_ESCAPE:
-      switch_off_all_interface_screens();
+      close_every_panel();
       break;
     default:
       break;  // every other key is only written down

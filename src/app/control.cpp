@@ -30,6 +30,7 @@
 #include "render/show_pond.h"
 #include "render/show_stats.h"
 #include "render/show_swimmers.h"
+#include "ui/evolution_panel.h"
 #include "ui/interface.h"
 #include "ui/notice.h"
 #include "ui/show_interface.h"
@@ -106,6 +107,7 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   ginit(window);
   initialize_all_swimmer_graphics();
   initialize_interface();
+  initialize_evolution_panel();
   initialize_pond();
   initialize_display_pond();
   initialize_swimmer_pond_world();
@@ -171,6 +173,7 @@ void compute_frame() {
   compute_food();
   compute_statistics(get_simulation_time());
   follow_up_selected_swimmer();
+  follow_up_lineage();
   advance_scene_animation();
 }
 
@@ -188,6 +191,8 @@ void show_graphics(const K_window_type& window) {
   show_interface();
   const stats_screen_type& graph_panel = interface_record().stats_screen;
   show_statistics(graph_panel.left, graph_panel.bottom, graph_panel.right, graph_panel.top);
+  set_evolution_panel_context(session_record().selected, get_simulation_time());
+  show_evolution_panel();
   swapbuffers(window);
 }
 
@@ -196,6 +201,8 @@ void show_window(const K_window_type& window) {
   show_interface();
   const stats_screen_type& graph_panel = interface_record().stats_screen;
   show_statistics(graph_panel.left, graph_panel.bottom, graph_panel.right, graph_panel.top);
+  set_evolution_panel_context(session_record().selected, get_simulation_time());
+  show_evolution_panel();
   const time_controls_type& t = time_controls_record();
   if (t.status_line_shown) {
     const status_line_facts_type facts = {get_simulation_time(), frames_per_turn(t.speed_level), t.frames_per_second,

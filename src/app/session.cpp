@@ -22,7 +22,10 @@
 #include "kit/K_assert.h"
 #include "kit/K_file_io.h"
 #include "kit/K_host_services.h"
+#include "io/lineage_file.h"
 #include "observe/microscope.h"
+#include "observe/phylogeny.h"
+#include "observe/trait_series.h"
 #include "observe/stats.h"
 #include "render/show_pond.h"
 #include "render/show_swimmers.h"
@@ -34,6 +37,25 @@ namespace {
 
 // Reset whole by initialize_session.
 session_type session = {};
+
+// What the last lineage load or save said; lives for the whole run.
+constexpr std::size_t LINEAGE_NOTICE_BYTES = 512;
+char lineage_notice_text[LINEAGE_NOTICE_BYTES] = "";
+
+void set_lineage_notice(const std::string& text) {
+  std::snprintf(lineage_notice_text, sizeof lineage_notice_text, "%s", text.c_str());
+}
+
+void load_lineage_beside(const char* pool_name) {
+  std::string message;
+  load_lineage_beside_pool(pool_name, session.time, &message);
+  set_lineage_notice(message);
+}
+
+void save_lineage_beside(const char* pool_name) {
+  std::string reason;
+  set_lineage_notice(save_lineage_beside_pool(pool_name, &reason) ? "" : "The lineage was not saved: " + reason);
+}
 
 void reset_swimbot_trail() {
   swimbot_trail_type& trail = session.trail;
@@ -110,6 +132,10 @@ void initialize_session() {
   reset_swimbot_trail();
   session.census = {};
   session.refused_pool_notice = false;
+  initialize_phylogeny();
+  initialize_pool_trait_series();
+  start_phylogeny_tracking();
+  set_lineage_notice("");
 }
 
 const session_type& session_record() { return session; }
@@ -158,6 +184,19 @@ void follow_up_selected_swimmer() {
   setSwimmerInfoForInterface(s, swimmer_record(s == -1 ? 0 : s));
 }
 
+void follow_up_lineage() {
+  update_phylogeny(session.time);
+  follow_trait_series(&pool_trait_series(), session.time);
+}
+
+void start_lineage_afresh() {
+  start_phylogeny_from_living_swimbots(session.time);
+  initialize_pool_trait_series();
+  set_lineage_notice("");
+}
+
+const char* lineage_notice() { return lineage_notice_text; }
+
 void get_swimbot_trail(swimbot_trail_type* trail) { *trail = session.trail; }
 
 void restart_swimbot_trail(int s) {
@@ -189,6 +228,7 @@ bool restore_recent_pool(bool* compatible_version, bool* set_aside) {
     if (moved) show_refused_pool_notice();
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
     initialize_food();
+    start_lineage_afresh();
   }
   if (set_aside != nullptr) *set_aside = moved;
   reset_swimbot_trail();
@@ -216,6 +256,7 @@ void start_fresh_random_pool() {
   initialize_food();
   reset_swimbot_trail();
   session.census = {};
+  start_lineage_afresh();
 }
 
 void start_new_pool(SwimmerInitialization scheme) {
@@ -234,6 +275,7 @@ void start_new_pool(SwimmerInitialization scheme) {
     aim_microscope_at_dense_area_of_swimmers(START_UP_VIEW_SIZE);
   }
   session.census = {};
+  start_lineage_afresh();
 }
 
 bool restore_pool(const char* name, bool* compatible_version, file_report_type* report) {
@@ -241,6 +283,7 @@ bool restore_pool(const char* name, bool* compatible_version, file_report_type* 
   if (!load_pool_file(&loaded_time, name, compatible_version, report)) return false;
   session.time = loaded_time;
   session.census = {};
+  load_lineage_beside(name);
   return true;
 }
 
@@ -249,13 +292,18 @@ bool replace_pool_from_file(const char* name, bool* compatible_version, file_rep
   if (!load_pool_file(&loaded_time, name, compatible_version, report, back_up_running_pool)) return false;
   session.time = loaded_time;
   session.census = {};
+  load_lineage_beside(name);
   forget_selection();
   set_mate_attraction_setting_in_interface(static_cast<Attraction_criterion>(get_attraction_criterion()));
   set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
   return true;
 }
 
-bool save_pool(const char* name, file_report_type* report) { return save_pool_file(session.time, name, report); }
+bool save_pool(const char* name, file_report_type* report) {
+  if (!save_pool_file(session.time, name, report)) return false;
+  save_lineage_beside(name);
+  return true;
+}
 
 bool back_up_running_pool() {
   char previous[K_FILE_LOCATION_BYTES];

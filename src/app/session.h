@@ -46,7 +46,7 @@ struct session_type {
   bool refused_pool_notice;  // the pool panel was opened to say the recent pool was set aside
 };
 
-void initialize_session();  // time 0, no selection, an empty trail, a zero census
+void initialize_session();  // time 0, no selection, an empty trail, a zero census, an empty lineage being tracked
 const session_type& session_record();
 
 uint32_t get_simulation_time();
@@ -100,6 +100,16 @@ bool restore_pool(const char* name, bool* compatible_version, file_report_type* 
 bool replace_pool_from_file(const char* name, bool* compatible_version, file_report_type* report);
 // Saves the running pool with the current time; true when the file reached the disk.
 bool save_pool(const char* name, file_report_type* report);
+// The pool's lineage (observe/phylogeny and the trait series) goes with it: a save writes the lineage
+// files beside the pool file (io/lineage_file), a load reads them or starts the lineage afresh from
+// the living swimbots, and a new pool starts it afresh.
+// Files the frame's births and deaths and takes the trait sample that is due; once a frame.
+void follow_up_lineage();
+// Starts the phylogeny afresh from the living swimbots at the present time, with an empty trait series.
+void start_lineage_afresh();
+// What the last load or save said about the lineage ("" when all went well): a lineage file that was
+// missing or refused, or one that could not be written. For the status line or stderr.
+const char* lineage_notice();
 // Saves the running pool to the backup file, atomically; done before a new or
 // loaded pool replaces it, so one mistaken click loses nothing.
 bool back_up_running_pool();

@@ -256,31 +256,32 @@ int K_cursor_over_button(uint16_t b, float x, float y) {
   return (r.left < x && x < r.right && r.bottom < y && y < r.top) ? 1 : 0;
 }
 
-void K_show_buttons() {
-  for (uint16_t i = 0; i < table.number_of_buttons; i++) {
-    const K_button_type& b = table.button[i];
-    if (!b.enabled || b.style == BUTTON_INVISIBLE_STYLE) continue;
-    switch (b.style) {
-      case BUTTON_NORMAL_STYLE:
-      case BUTTON_EMPTY_STYLE:
-        show_framed_button(b);
-        break;
-      case BUTTON_INSET_STYLE:
-        show_inset_button(b);
-        break;
-      case BUTTON_UP_ARROW_STYLE:
-      case BUTTON_DOWN_ARROW_STYLE:
-      case BUTTON_LEFT_ARROW_STYLE:
-      case BUTTON_RIGHT_ARROW_STYLE:
-      case BUTTON_IN_ARROW_STYLE:
-      case BUTTON_OUT_ARROW_STYLE:
-        show_arrow_button(b);
-        break;
-      default:
-        break;
-    }
-    linewidth(1.0f);
+void K_show_button(const K_button_type& b) {
+  if (!b.enabled || b.style == BUTTON_INVISIBLE_STYLE) return;
+  switch (b.style) {
+    case BUTTON_NORMAL_STYLE:
+    case BUTTON_EMPTY_STYLE:
+      show_framed_button(b);
+      break;
+    case BUTTON_INSET_STYLE:
+      show_inset_button(b);
+      break;
+    case BUTTON_UP_ARROW_STYLE:
+    case BUTTON_DOWN_ARROW_STYLE:
+    case BUTTON_LEFT_ARROW_STYLE:
+    case BUTTON_RIGHT_ARROW_STYLE:
+    case BUTTON_IN_ARROW_STYLE:
+    case BUTTON_OUT_ARROW_STYLE:
+      show_arrow_button(b);
+      break;
+    default:
+      break;
   }
+  linewidth(1.0f);
+}
+
+void K_show_buttons() {
+  for (uint16_t i = 0; i < table.number_of_buttons; i++) K_show_button(table.button[i]);
 }
 
 void K_draw_bevel(const K_bevel_type& bevel) {

@@ -66,6 +66,8 @@ float K_button_top(uint16_t b);
 vector_2D_type K_button_center(uint16_t b);
 int K_cursor_over_button(uint16_t b, float x, float y);  // 1 strictly inside, else 0; ignores enabled and style
 void K_show_buttons();  // every enabled, visible button below the count, in index order
+// One button record drawn as the table's are, for a panel that keeps buttons of its own.
+void K_show_button(const K_button_type& button);
 
 // A bevelled frame as buttons and panels draw it, at the line width in force:
 // the left and bottom edges in lower_left_color, then the top edge from

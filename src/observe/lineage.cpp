@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 
+#include "observe/phylogeny.h"
 #include "sim/attraction.h"
 
 namespace {
@@ -58,6 +59,7 @@ const char* event_name(swimmer_event_kind kind) {
 }
 
 void buffer_event(const swimmer_event_type& event) {
+  if (lineage.previous_hook != nullptr) lineage.previous_hook(event);  // the phylogeny, when it is tracked
   if (lineage.num_buffered == EVENT_BUFFER_SIZE) {
     lineage.counts.lost += 1;
     return;
@@ -147,7 +149,11 @@ void record_loaded_swimbots(uint32_t time) {
     const swimbot_identity_type identity = identity_of_swimbot(record, time);
     lineage.birth_time[s] = identity.birth_time;
     lineage.birth_slot[s] = identity.slot;
-    lineage.generation[s] = 0;
+    // The pool's phylogeny, loaded with it, knows the generations that went before.
+    const int node = phylogeny_node_of_slot(s);
+    const bool known = node != -1 && phylogeny_node(node).origin_time == identity.birth_time &&
+                       phylogeny_node(node).birth_slot == identity.slot;
+    lineage.generation[s] = known ? phylogeny_node(node).generation : 0;
     const buffered_event_type e = {SwimmerEventBornFromGenome,
                                    s,
                                    -1,

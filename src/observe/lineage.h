@@ -38,7 +38,8 @@ struct lineage_counts_type {
 
 // Writes the header to csv, empties the buffer and installs the hook. The file stays the caller's.
 void start_lineage(FILE* csv);
-// One "loaded" row for every living swimbot of a pool just loaded at `time`, generation 0.
+// One "loaded" row for every living swimbot of a pool just loaded at `time`, with the generation the
+// phylogeny gives it (0 for a swimbot it does not hold).
 void record_loaded_swimbots(uint32_t time);
 // Writes the events of the frame that ended at `time`, in the order they happened.
 void record_lineage_events(uint32_t time);

@@ -7,6 +7,7 @@
 #include "render/show_swimmers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/K_graphics_library.h"
 #include "kit/K_palette.h"
@@ -225,6 +226,30 @@ SwimmerDetail swimmer_detail_for_zoom(float zoom) {
 void display_swimmer_graphics(const swimmer_type& s) {
   apply_scene_camera();
   display_swimmer_in_frame(s, current_frame_view());
+}
+
+void display_swimmer_portrait(const swimmer_type& s, int x, int y, int pixels) {
+  if (pixels <= 0 || s.num_parts < 1) return;
+  // The reach of the body from its centre of mass, parts' thickness included.
+  float reach = 1.0f;
+  for (int p = 0; p <= s.num_parts; p++) {
+    const float dx = s.part[p].end.x - s.position.x;
+    const float dy = s.part[p].end.y - s.position.y;
+    reach = std::max(reach, std::sqrt(dx * dx + dy * dy) + s.part[p].thickness);
+  }
+  int width = 0;
+  int height = 0;
+  get_graphics_window_size(&width, &height);
+  if (height <= 0) return;
+  // Pool units per pixel, and the window's rectangle that puts the body's square on the box.
+  const double k = 2.0 * reach / pixels;
+  const double left = s.position.x - reach - x * k;
+  const double top = s.position.y + reach + y * k;
+  pushmatrix();
+  ortho2(left, left + height * k, top - height * k, top);
+  display_very_close_view_swimmer(s);
+  linewidth(1.0f);
+  popmatrix();
 }
 
 void show_all_swimmers() {

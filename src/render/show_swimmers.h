@@ -25,6 +25,10 @@ SwimmerDetail swimmer_detail_for_zoom(float zoom);
 
 // Draws s when it lies near the projected view, at the zoom's level of detail.
 void display_swimmer_graphics(const swimmer_type& s);
+// A small picture of s: the whole body as filled parts, as at the closest zoom, centred in the square of
+// side `pixels` whose top-left corner is window pixel (x, y). Drawn through a camera of its own between
+// pushmatrix and popmatrix, so the view in force is kept.
+void display_swimmer_portrait(const swimmer_type& s, int x, int y, int pixels);
 // Every living swimbot, in slot order (higher slots over lower ones).
 void show_all_swimmers();
 

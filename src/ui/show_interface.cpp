@@ -431,6 +431,14 @@ void format_fitting(double value, bool integral, int room, char* out, size_t siz
 
 }  // namespace
 
+void show_interface_panel(int panel_color, float left, float bottom, float right, float top) {
+  show_panel(panel_color, left, bottom, right, top);
+}
+
+void show_interface_inset(float left, float bottom, float right, float top) {
+  show_panel_inset(left, bottom, right, top);
+}
+
 const char* brain_state_text(int state) {
   switch (state) {
     case NULL_BRAIN_STATE: return "(null state)";

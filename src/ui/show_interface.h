@@ -14,6 +14,11 @@ void show_interface();
 // (the caller sets the view).
 void display_interface_graphics();
 
+// The panels' look, for panels drawn by other modules in interface space: a filled frame with its
+// bevel and shadow, and an inset box.
+void show_interface_panel(int panel_color, float left, float bottom, float right, float top);
+void show_interface_inset(float left, float bottom, float right, float top);
+
 // The swimbot readout's texts, exactly as drawn; each buffer holds any value a
 // pool file can carry. A value too wide for the room beside its label at the
 // current window width is written in a shorter exponent form.

@@ -8,9 +8,12 @@
 #include <new>
 
 #include "app/control.h"
+#include "app/session.h"
 #include "kit/K_graphics_library.h"
 #include "observe/lineage.h"
 #include "sim/swimmers.h"
+#include "ui/evolution_panel.h"
+#include "ui/trait_charts.h"
 #include "test_pools.h"
 
 namespace {
@@ -73,6 +76,37 @@ TEST(FrameAllocation, AFullPoolRunsAndIsDrawnWithoutAllocating) {
   std::fclose(events);
   EXPECT_EQ(allocations, 0);
   EXPECT_GT(get_number_of_swimmers(), MAX_SWIMMERS / 2);  // the frames ran a full pool
+}
+
+// The evolution panel drawn over a full pool, each view and chart in turn: after a first drawing of
+// each has sized what lasts, none allocates.
+TEST(FrameAllocation, TheEvolutionPanelDrawsEveryViewWithoutAllocating) {
+  const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
+  start_up(window, 1234, nullptr);
+  start_fresh_random_pool();
+  resize_screen(window);
+  test_pools::fill_swimmers(MAX_SWIMMERS, test_pools::random_dna_with_parts(11));
+  select_swimmer(0);
+  allocations = 0;
+  struct shown_type {
+    evolution_view view;
+    int chart;
+  };
+  const shown_type shown[] = {{EvolutionInspector, 0},        {EvolutionFamilyTree, 0}, {EvolutionPhylogeny, 0},
+                              {EvolutionTraits, 0},           {EvolutionTraits, 2},     {EvolutionTraits, CHART_COLOR_RIVER}};
+  auto frame = [&](int f) {
+    compute();
+    const shown_type& s = shown[f % 6];
+    open_evolution_panel(s.view);
+    choose_trait_chart(s.chart);
+    show_graphics(window);
+  };
+  for (int f = 0; f < 12; f++) frame(f);
+  counting = true;
+  for (int f = 0; f < 120; f++) frame(f);
+  counting = false;
+  close_evolution_panel();
+  EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The interface picture sheet: every panel state, the title and all the info
 # pages as PNG files at the start size, a wide size and two of today's
-# screens, with the status line; an unwritable
+# screens, with the status line, and the evolution panel's views; an unwritable
 # folder is reported with a failing exit. Usage: interface_sheet.sh BUILD_FOLDER
 set -uo pipefail
 
@@ -39,6 +39,11 @@ for size in 500x520 960x520 1280x800 2560x1440; do
 done
 dimensions=$(od -An -tx1 -j16 -N8 "$work/2560x1440_file.png" | tr -d ' \n')
 [ "$dimensions" = "00000a00000005a0" ] || fail "2560x1440_file.png is $dimensions, not 2560 x 1440"
+for size in 500x520 960x520 1600x1000; do
+  for picture in evolution_inspector evolution_family_tree evolution_phylogeny evolution_traits_Colours; do
+    [ -s "$work/${size}_$picture.png" ] || fail "no ${size}_$picture.png"
+  done
+done
 # The start size really is 500 x 520: the PNG header carries width and height.
 dimensions=$(od -An -tx1 -j16 -N8 "$work/500x520_title.png" | tr -d ' \n')
 [ "$dimensions" = "000001f400000208" ] || fail "500x520_title.png is $dimensions, not 500 x 520"

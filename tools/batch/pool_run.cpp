@@ -13,9 +13,11 @@
 
 #include "app/control.h"
 #include "batch/common.h"
+#include "batch/lineage_outputs.h"
 #include "batch/safe_run.h"
 #include "io/save_load.h"
 #include "observe/lineage.h"
+#include "observe/phylogeny.h"
 #include "observe/stats.h"
 #include "sim/food.h"
 #include "sim/pond.h"
@@ -26,6 +28,7 @@ namespace {
 
 pool_run_options_type new_options;
 pool_run_options_type run_options;
+trait_series_type trait_file_series;  // --traits: every sample of the run
 
 // Large: static rather than on the stack.
 statistics_type statistics_copy;
@@ -50,7 +53,9 @@ const char SEED_FOOTER[] =
     "dominant one), offspring_as_pursuer, offspring_as_pursued. An id is\n"
     "BIRTH_TIME:SLOT, the birth time being the time minus the age, so it is the\n"
     "same after the pool is saved and loaded. A run lists a loaded pool's swimbots\n"
-    "as 'loaded', generation 0; generations count from the swimbots a run starts with.";
+    "as 'loaded', with the generation its lineage file gives (0 without one).\n"
+    "The pool's lineage is saved and loaded beside it (pool.lineage, pool.traits):\n"
+    "see 'tidemere-batch lineage --help'.";
 
 void write_statistics_header(FILE* csv) {
   std::fputs("time,swimbots,food_bits,swimbot_energy,food_energy,pond_energy,total_energy,"
@@ -83,8 +88,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 // Runs the frames, or fewer when a stop signal comes, filming them when asked;
 // returns the seconds they took and sets *frames_run.
-double run_frames(uint32_t frames, FILE* csv, FILE* bodies, bool record_events, movie_type* movie,
-                  uint32_t* frames_run) {
+double run_frames(uint32_t frames, FILE* csv, FILE* bodies, bool record_events, bool record_traits,
+                  movie_type* movie, uint32_t* frames_run) {
   const bool show_progress = isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
   double next_progress = 0.25;
@@ -93,6 +98,7 @@ double run_frames(uint32_t frames, FILE* csv, FILE* bodies, bool record_events, 
     compute();
     *frames_run = f;
     if (record_events) record_lineage_events(get_simulation_time());
+    if (record_traits) follow_trait_series(&trait_file_series, get_simulation_time());
     if (get_simulation_time() % STATISTICS_SAMPLE_PERIOD == 0) {
       if (csv != nullptr) write_statistics_row(csv);
       if (bodies != nullptr) write_bodies_row(bodies);
@@ -133,6 +139,8 @@ void print_summary(const pool_run_options_type& options, uint32_t seed, uint32_t
   std::printf("deaths:             %" PRIu64 "\n", census.deaths);
   std::printf("energy:             %.3f of %.0f (pool %.3f + food %.3f + swimbots %.3f)\n", total,
               static_cast<double>(TOTAL_SYSTEM_ENERGY), pond, food, swimmers);
+  std::printf("lineage:            %d rows (%d at most), %zu kB\n", phylogeny_size(), phylogeny_peak_size(),
+              phylogeny_memory_bytes() / 1024);
   std::printf("frames per second:  %.0f\n", seconds > 0.0 ? frames / seconds : 0.0);
 }
 
@@ -164,9 +172,12 @@ mean_body_type measure_mean_body() {
 }
 
 int run_pool(const pool_run_options_type& options) {
+  if (options.traits_every == 0) reject_arguments("--every must be at least 1");
   install_stop_signals();
   const std::string& out = !options.out.empty() ? options.out : options.in;
-  const int refused = check_outputs(options.in, out, {options.stats_csv, options.events, options.bodies_csv}, options.movie.folder);
+  const std::vector<std::string> outputs = {options.stats_csv, options.events, options.bodies_csv, options.traits_csv};
+  int refused = check_outputs(options.in, out, outputs, options.movie.folder);
+  if (refused == EXIT_DONE) refused = check_lineage_clashes(options.in, out, outputs);
   if (refused != EXIT_DONE) return refused;
   const uint32_t seed =
       options.has_seed ? options.seed : options.has_stream ? 0 : static_cast<uint32_t>(std::clock());
@@ -180,6 +191,7 @@ int run_pool(const pool_run_options_type& options) {
       std::fprintf(stderr, "tidemere-batch: %s is refused: %s\n", options.in.c_str(), report.reason);
       return EXIT_REFUSED;
     }
+    if (lineage_notice()[0] != '\0') std::fprintf(stderr, "tidemere-batch: %s\n", lineage_notice());
   }
   movie_type movie;
   if (!start_movie(options.movie, &movie)) return EXIT_REFUSED;
@@ -208,8 +220,14 @@ int run_pool(const pool_run_options_type& options) {
 
   if (csv != nullptr) write_statistics_header(csv);
   if (bodies != nullptr) write_bodies_header(bodies);
+  const bool record_traits = !options.traits_csv.empty();
+  if (record_traits) {
+    start_trait_series(&trait_file_series, options.traits_every, 0);
+    follow_trait_series(&trait_file_series, get_simulation_time());
+  }
   uint32_t frames_run = 0;
-  const double seconds = run_frames(options.frames, csv, bodies, events != nullptr, &movie, &frames_run);
+  const double seconds =
+      run_frames(options.frames, csv, bodies, events != nullptr, record_traits, &movie, &frames_run);
   int result = movie.failed ? EXIT_REFUSED : EXIT_DONE;
   if (events != nullptr) {
     lineage_counts_type counts = {};
@@ -225,6 +243,7 @@ int run_pool(const pool_run_options_type& options) {
   if (!close_output(csv, options.stats_csv)) result = EXIT_REFUSED;
   if (!close_output(events, options.events)) result = EXIT_REFUSED;
   if (!close_output(bodies, options.bodies_csv)) result = EXIT_REFUSED;
+  if (record_traits && !write_trait_series_file(options.traits_csv, trait_file_series)) result = EXIT_REFUSED;
   if (stop_signal() != 0) {
     std::fprintf(stderr, "tidemere-batch: stopped by %s after %" PRIu32 " of %" PRIu32 " frames\n",
                  stop_signal_name(stop_signal()), frames_run, options.frames);
@@ -241,6 +260,8 @@ int run_pool(const pool_run_options_type& options) {
       return EXIT_REFUSED;
     }
     std::printf("saved:              %s\n", out.c_str());
+    // The pool is what a run saves; its lineage goes with it when it can (a later load starts afresh).
+    if (lineage_notice()[0] != '\0') std::fprintf(stderr, "tidemere-batch: warning: %s\n", lineage_notice());
   }
   gexit();
   // A stop asked for ends with the signal's code, whatever was saved.
@@ -268,6 +289,14 @@ void add_common_options(CLI::App* command, pool_run_options_type* options) {
                        "Sets the mate criterion once the pool is there, as the mate screen's OK does: normal, "
                        "similar-color, opposite-color, big, hyper, long, straight, small, still, short or crooked.");
   add_text_option(command, "--events", &options->events, "Writes one CSV row per birth and death (see below).");
+  CLI::Option* traits = add_text_option(
+      command, "--traits", &options->traits_csv,
+      "Writes the trait series: every K frames the living swimbots' mean, 10th and 90th percentile of parts, "
+      "length, speed and offspring, and the share of each body colour.");
+  add_count_option(command, "--every", &options->traits_every, nullptr, "1 to 4294967295 frames between two "
+                   "trait samples (100 by default).")
+      ->type_name("K")
+      ->needs(traits);
   add_movie_options(command, &options->movie);
 }
 

@@ -33,6 +33,8 @@ struct pool_run_options_type {
   std::string stats_csv;
   std::string events;
   std::string bodies_csv;
+  std::string traits_csv;
+  uint32_t traits_every = 100;  // frames between two trait samples
   std::string out;
   std::string in;
   movie_options_type movie;

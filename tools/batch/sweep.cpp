@@ -36,6 +36,7 @@
 
 #include "app/control.h"
 #include "batch/common.h"
+#include "batch/lineage_outputs.h"
 #include "batch/pool_run.h"
 #include "io/atomic_file.h"
 #include "observe/stats.h"
@@ -54,7 +55,7 @@ const char JOBS_FILE[] = "jobs.csv";
 const char JOBS_HEADER[] = "index,kind,criterion,replicate,stream,seed,frames";
 const char SUMMARY_HEADER[] =
     "index,kind,criterion,replicate,stream,frames,time,swimbots,food_bits,births_by_mating,deaths,mean_parts,"
-    "mean_mass,seconds";
+    "mean_mass,seconds,phylogenetic_diversity,mean_pairwise_distance,common_ancestor_depth";
 
 const char* const KIND_NAMES[] = {"random", "neighborhoods", "froggies"};  // by SwimmerInitialization
 constexpr int NUM_KINDS = 3;
@@ -367,7 +368,7 @@ void clear_leftovers(const fs::path& runs, int index, job_state_type state) {
   }
 }
 
-std::string summary_row(const job_type& job, double seconds) {
+std::string summary_row(const job_type& job, double seconds, const fs::path& saved_pool) {
   population_census_type census = {};
   get_population_census(&census);
   const mean_body_type body = measure_mean_body();
@@ -377,7 +378,7 @@ std::string summary_row(const job_type& job, double seconds) {
                 job.index, KIND_NAMES[job.kind], criterion_short_name(job.criterion), job.replicate, job.stream,
                 job.frames, get_simulation_time(), get_number_of_swimmers(), number_of_food_bits(), census.births,
                 census.deaths, body.parts, body.mass, seconds);
-  return row;
+  return row + ("," + phylogeny_summary_values(saved_pool.string(), get_simulation_time()));
 }
 
 // ---------------------------------------------------------------------------
@@ -503,7 +504,7 @@ int run_job(const std::string& folder_name, const job_type& job) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (reason.empty()) reason = "the run failed (exit " + std::to_string(result) + ")";
   if (result == EXIT_DONE &&
-      (!write_text_atomically(work / "summary.csv", std::string(SUMMARY_HEADER) + "\n" + summary_row(job, seconds) + "\n",
+      (!write_text_atomically(work / "summary.csv", std::string(SUMMARY_HEADER) + "\n" + summary_row(job, seconds, run.out) + "\n",
                               &reason) ||
        !flush_folder(work))) {
     result = EXIT_REFUSED;
