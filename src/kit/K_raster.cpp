@@ -104,6 +104,98 @@ int crossing_pixel(const polygon_edge_type& e, int y) {
   return ceiling(e.start_x + t * e.delta_x - 0.5);
 }
 
+polygon_edge_type make_edge(const K_raster_point_type& a, const K_raster_point_type& b, int top, int end,
+                            bool exact_steps) {
+  polygon_edge_type e{top, end, static_cast<double>(a.x), static_cast<double>(a.y),
+                      static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y, 0, 0, 0, 0, 0};
+  if (exact_steps) {
+    // crossing - 1/2 = ((2 ax - 1) dy + (2 y + 1 - 2 ay) dx) / (2 dy)
+    const int64_t dx = static_cast<int64_t>(b.x) - a.x;
+    const int64_t dy = static_cast<int64_t>(b.y) - a.y;
+    const int64_t sign = dy > 0 ? 1 : -1;
+    const int64_t numerator = sign * ((2 * static_cast<int64_t>(a.x) - 1) * dy + (2 * static_cast<int64_t>(top) + 1 - 2 * static_cast<int64_t>(a.y)) * dx);
+    const int64_t step = sign * 2 * dx;
+    e.denominator = sign * 2 * dy;
+    // Within the bound every term fits 32 bits, where division is cheaper.
+    e.quotient = floor_divide_32(static_cast<int32_t>(numerator), static_cast<int32_t>(e.denominator));
+    e.remainder = numerator - e.quotient * e.denominator;
+    e.step_quotient = floor_divide_32(static_cast<int32_t>(step), static_cast<int32_t>(e.denominator));
+    e.step_remainder = step - e.step_quotient * e.denominator;
+  }
+  return e;
+}
+
+// The crossing's pixel on row y, then one row on; rows must be visited in order from first_row.
+int next_crossing(polygon_edge_type* e, int y, bool exact_steps) {
+  if (!exact_steps) return crossing_pixel(*e, y);
+  // A whole number: the floating-point formula decides which side it rounds to.
+  const int x = e->remainder != 0 ? static_cast<int>(e->quotient) + 1 : crossing_pixel(*e, y);
+  e->quotient += e->step_quotient;
+  e->remainder += e->step_remainder;
+  if (e->remainder >= e->denominator) {
+    e->remainder -= e->denominator;
+    e->quotient++;
+  }
+  return x;
+}
+
+// Whether the path goes down the rows once and up once (flat edges aside):
+// then every row between its top and bottom crosses exactly two edges.
+bool crosses_each_row_twice(const K_raster_point_type* p, int n) {
+  int turns = 0;
+  int last_direction = 0;
+  int first_direction = 0;
+  for (int i = 0; i < n; i++) {
+    const int dy = p[i + 1 == n ? 0 : i + 1].y - p[i].y;
+    if (dy == 0) continue;
+    const int direction = dy > 0 ? 1 : -1;
+    if (first_direction == 0) first_direction = direction;
+    turns += last_direction != 0 && direction != last_direction;
+    last_direction = direction;
+  }
+  turns += last_direction != first_direction;
+  return turns == 2;
+}
+
+// The fill of a path that crosses each row twice: the edges going down and
+// the edges going up each cover the rows once, in order, so every row is one
+// span between the current edge of each side, with no sorting.
+void fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_type* p, int n, int first_row,
+                         int last_row, bool exact_steps, uint16_t pixel) {
+  polygon_edge_type down[K_RASTER_MAX_POLYGON_POINTS];
+  polygon_edge_type up[K_RASTER_MAX_POLYGON_POINTS];
+  int num_down = 0;
+  int num_up = 0;
+  for (int i = 0; i < n; i++) {
+    const K_raster_point_type& a = p[i];
+    const K_raster_point_type& b = p[i + 1 == n ? 0 : i + 1];
+    if (a.y == b.y) continue;
+    const int top = std::max(std::min(a.y, b.y), first_row);
+    const int end = std::min(std::max(a.y, b.y), last_row + 1);
+    if (top >= end) continue;
+    polygon_edge_type* side = a.y < b.y ? down : up;
+    int k = a.y < b.y ? num_down++ : num_up++;
+    for (; k > 0 && side[k - 1].first_row > top; k--) side[k] = side[k - 1];
+    side[k] = make_edge(a, b, top, end, exact_steps);
+  }
+  if (num_down == 0 || num_up == 0) return;
+  // Both sides cover the same rows: from the path's top to its bottom, clipped.
+  const int begin_row = down[0].first_row;
+  const int end_row = down[num_down - 1].end_row;
+  polygon_edge_type* left = down;
+  polygon_edge_type* right = up;
+  uint16_t* row = image.pixels + static_cast<int64_t>(begin_row) * image.pitch_in_pixels;
+  for (int y = begin_row; y < end_row; y++, row += image.pitch_in_pixels) {
+    if (left->end_row <= y) left++;
+    if (right->end_row <= y) right++;
+    const int a = next_crossing(left, y, exact_steps);
+    const int b = next_crossing(right, y, exact_steps);
+    const int begin = std::max(std::min(a, b), 0);
+    const int end = std::min(std::max(a, b), image.width);
+    if (begin < end) fill_pixels(row + begin, end - begin, pixel);
+  }
+}
+
 // Even-odd fill sampled at pixel centres, rows first_row..last_row (inside the
 // image): only the edges that span a row are visited on it, and each pair of
 // sorted crossings becomes one span.
@@ -119,26 +211,10 @@ void fill_polygon_rows(const K_raster_image_type& image, const K_raster_point_ty
     const int top = std::max(std::min(a.y, b.y), first_row);
     const int end = std::min(std::max(a.y, b.y), last_row + 1);
     if (top >= end) continue;
-    polygon_edge_type e{top, end, static_cast<double>(a.x), static_cast<double>(a.y),
-                        static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y, 0, 0, 0, 0, 0};
-    if (exact_steps) {
-      // crossing - 1/2 = ((2 ax - 1) dy + (2 y + 1 - 2 ay) dx) / (2 dy)
-      const int64_t dx = static_cast<int64_t>(b.x) - a.x;
-      const int64_t dy = static_cast<int64_t>(b.y) - a.y;
-      const int64_t sign = dy > 0 ? 1 : -1;
-      const int64_t numerator = sign * ((2 * static_cast<int64_t>(a.x) - 1) * dy + (2 * static_cast<int64_t>(top) + 1 - 2 * static_cast<int64_t>(a.y)) * dx);
-      const int64_t step = sign * 2 * dx;
-      e.denominator = sign * 2 * dy;
-      // Within the bound every term fits 32 bits, where division is cheaper.
-      e.quotient = floor_divide_32(static_cast<int32_t>(numerator), static_cast<int32_t>(e.denominator));
-      e.remainder = numerator - e.quotient * e.denominator;
-      e.step_quotient = floor_divide_32(static_cast<int32_t>(step), static_cast<int32_t>(e.denominator));
-      e.step_remainder = step - e.step_quotient * e.denominator;
-    }
     // Kept in order of first row, so the active ones are found by a moving start.
     int k = num_edges++;
     for (; k > 0 && edge[k - 1].first_row > top; k--) edge[k] = edge[k - 1];
-    edge[k] = e;
+    edge[k] = make_edge(a, b, top, end, exact_steps);
   }
 
   int active[K_RASTER_MAX_POLYGON_POINTS];
@@ -157,20 +233,7 @@ void fill_polygon_rows(const K_raster_image_type& image, const K_raster_point_ty
     // Rounding up is monotonic, so sorting the pixels equals sorting the crossings.
     int crossing[K_RASTER_MAX_POLYGON_POINTS];
     for (int i = 0; i < num_active; i++) {
-      polygon_edge_type& e = edge[active[i]];
-      int x = 0;
-      if (exact_steps) {
-        // A whole number: the floating-point formula decides which side it rounds to.
-        x = e.remainder != 0 ? static_cast<int>(e.quotient) + 1 : crossing_pixel(e, y);
-        e.quotient += e.step_quotient;
-        e.remainder += e.step_remainder;
-        if (e.remainder >= e.denominator) {
-          e.remainder -= e.denominator;
-          e.quotient++;
-        }
-      } else {
-        x = crossing_pixel(e, y);
-      }
+      const int x = next_crossing(&edge[active[i]], y, exact_steps);
       int k = i;
       for (; k > 0 && crossing[k - 1] > x; k--) crossing[k] = crossing[k - 1];
       crossing[k] = x;
@@ -321,7 +384,13 @@ void K_raster_polygon(const K_raster_image_type& image, const K_raster_point_typ
   const int last_row = std::min(max_y, image.height - 1);
   const bool exact_steps = -EXACT_STEP_LIMIT <= min_x && max_x <= EXACT_STEP_LIMIT && -EXACT_STEP_LIMIT <= min_y &&
                            max_y <= EXACT_STEP_LIMIT;
-  if (first_row <= last_row) fill_polygon_rows(image, p, n, first_row, last_row, exact_steps, fill);
+  if (first_row <= last_row) {
+    if (crosses_each_row_twice(p, n)) {
+      fill_two_sided_rows(image, p, n, first_row, last_row, exact_steps, fill);
+    } else {
+      fill_polygon_rows(image, p, n, first_row, last_row, exact_steps, fill);
+    }
+  }
 
   for (int i = 0; i < n; i++) {
     const K_raster_point_type& a = p[i];
