@@ -20,17 +20,25 @@ int64_t floor_divide(int64_t numerator, int64_t denominator) {  // denominator >
 
 using eight_pixels_type = uint16_t __attribute__((vector_size(16)));
 
-// Writes count pixels from `to` eight at a time; the last eight may overlap
-// the ones before, so there is no pixel-by-pixel tail above eight.
-void fill_pixels(uint16_t* to, int count, uint16_t pixel) {
-  if (count < 8) {
-    for (int i = 0; i < count; i++) to[i] = pixel;
-    return;
+// Writes count pixels from `to`: eight at a time, the last eight overlapping
+// the ones before; a short run as two overlapping stores of four or two.
+inline __attribute__((always_inline)) void fill_pixels(uint16_t* to, int count, uint16_t pixel) {
+  if (count >= 8) {
+    eight_pixels_type eight;
+    for (int i = 0; i < 8; i++) eight[i] = pixel;
+    for (int i = 0; i + 8 < count; i += 8) std::memcpy(to + i, &eight, sizeof eight);
+    std::memcpy(to + count - 8, &eight, sizeof eight);
+  } else if (count >= 4) {
+    const uint64_t four = pixel * uint64_t{0x0001000100010001};
+    std::memcpy(to, &four, sizeof four);
+    std::memcpy(to + count - 4, &four, sizeof four);
+  } else if (count >= 2) {
+    const uint32_t two = pixel * uint32_t{0x00010001};
+    std::memcpy(to, &two, sizeof two);
+    std::memcpy(to + count - 2, &two, sizeof two);
+  } else if (count == 1) {
+    to[0] = pixel;
   }
-  eight_pixels_type eight;
-  for (int i = 0; i < 8; i++) eight[i] = pixel;
-  for (int i = 0; i + 8 < count; i += 8) std::memcpy(to + i, &eight, sizeof eight);
-  std::memcpy(to + count - 8, &eight, sizeof eight);
 }
 
 int32_t floor_divide_32(int32_t numerator, int32_t denominator) {  // denominator > 0
@@ -95,7 +103,8 @@ struct polygon_edge_type {
   double start_x, start_y, delta_x, delta_y;
   // On the current row the crossing minus one half is (quotient + remainder /
   // denominator) exactly, 0 <= remainder < denominator; each row adds the step.
-  int64_t quotient, remainder, denominator, step_quotient, step_remainder;
+  // Within the exact-step bound every term fits 32 bits.
+  int32_t quotient, remainder, denominator, step_quotient, step_remainder;
 };
 
 // The first pixel at or right of the crossing: the pixel whose centre is not left of it.
@@ -115,27 +124,26 @@ polygon_edge_type make_edge(const K_raster_point_type& a, const K_raster_point_t
     const int64_t sign = dy > 0 ? 1 : -1;
     const int64_t numerator = sign * ((2 * static_cast<int64_t>(a.x) - 1) * dy + (2 * static_cast<int64_t>(top) + 1 - 2 * static_cast<int64_t>(a.y)) * dx);
     const int64_t step = sign * 2 * dx;
-    e.denominator = sign * 2 * dy;
-    // Within the bound every term fits 32 bits, where division is cheaper.
-    e.quotient = floor_divide_32(static_cast<int32_t>(numerator), static_cast<int32_t>(e.denominator));
-    e.remainder = numerator - e.quotient * e.denominator;
-    e.step_quotient = floor_divide_32(static_cast<int32_t>(step), static_cast<int32_t>(e.denominator));
-    e.step_remainder = step - e.step_quotient * e.denominator;
+    const int32_t denominator = static_cast<int32_t>(sign * 2 * dy);
+    e.denominator = denominator;
+    e.quotient = floor_divide_32(static_cast<int32_t>(numerator), denominator);
+    e.remainder = static_cast<int32_t>(numerator - int64_t{e.quotient} * denominator);
+    e.step_quotient = floor_divide_32(static_cast<int32_t>(step), denominator);
+    e.step_remainder = static_cast<int32_t>(step - int64_t{e.step_quotient} * denominator);
   }
   return e;
 }
 
 // The crossing's pixel on row y, then one row on; rows must be visited in order from first_row.
-int next_crossing(polygon_edge_type* e, int y, bool exact_steps) {
+template <bool exact_steps>
+inline __attribute__((always_inline)) int next_crossing(polygon_edge_type* e, int y) {
   if (!exact_steps) return crossing_pixel(*e, y);
   // A whole number: the floating-point formula decides which side it rounds to.
-  const int x = e->remainder != 0 ? static_cast<int>(e->quotient) + 1 : crossing_pixel(*e, y);
-  e->quotient += e->step_quotient;
-  e->remainder += e->step_remainder;
-  if (e->remainder >= e->denominator) {
-    e->remainder -= e->denominator;
-    e->quotient++;
-  }
+  const int x = __builtin_expect(e->remainder != 0, 1) ? e->quotient + 1 : crossing_pixel(*e, y);
+  const int32_t remainder = e->remainder + e->step_remainder;
+  const int32_t carry = remainder >= e->denominator;
+  e->remainder = remainder - (e->denominator & -carry);
+  e->quotient += e->step_quotient + carry;
   return x;
 }
 
@@ -160,8 +168,9 @@ bool crosses_each_row_twice(const K_raster_point_type* p, int n) {
 // The fill of a path that crosses each row twice: the edges going down and
 // the edges going up each cover the rows once, in order, so every row is one
 // span between the current edge of each side, with no sorting.
+template <bool exact_steps>
 void fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_type* p, int n, int first_row,
-                         int last_row, bool exact_steps, uint16_t pixel) {
+                         int last_row, uint16_t pixel) {
   polygon_edge_type down[K_RASTER_MAX_POLYGON_POINTS];
   polygon_edge_type up[K_RASTER_MAX_POLYGON_POINTS];
   int num_down = 0;
@@ -180,27 +189,61 @@ void fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_
   }
   if (num_down == 0 || num_up == 0) return;
   // Both sides cover the same rows: from the path's top to its bottom, clipped.
-  const int begin_row = down[0].first_row;
   const int end_row = down[num_down - 1].end_row;
+  uint16_t* row = image.pixels + static_cast<int64_t>(down[0].first_row) * image.pitch_in_pixels;
+  const int width = image.width;
+  int y = down[0].first_row;
   polygon_edge_type* left = down;
   polygon_edge_type* right = up;
-  uint16_t* row = image.pixels + static_cast<int64_t>(begin_row) * image.pitch_in_pixels;
-  for (int y = begin_row; y < end_row; y++, row += image.pitch_in_pixels) {
-    if (left->end_row <= y) left++;
-    if (right->end_row <= y) right++;
-    const int a = next_crossing(left, y, exact_steps);
-    const int b = next_crossing(right, y, exact_steps);
-    const int begin = std::max(std::min(a, b), 0);
-    const int end = std::min(std::max(a, b), image.width);
-    if (begin < end) fill_pixels(row + begin, end - begin, pixel);
+  while (y < end_row) {
+    const int stop = std::min(left->end_row, right->end_row);
+    if (exact_steps) {
+      // Each side's exact step in registers while neither edge ends.
+      int32_t left_quotient = left->quotient, left_remainder = left->remainder;
+      int32_t right_quotient = right->quotient, right_remainder = right->remainder;
+      const int32_t left_denominator = left->denominator, right_denominator = right->denominator;
+      const int32_t left_step = left->step_quotient, left_step_remainder = left->step_remainder;
+      const int32_t right_step = right->step_quotient, right_step_remainder = right->step_remainder;
+      for (; y < stop; y++, row += image.pitch_in_pixels) {
+        // A whole number: the floating-point formula decides which side it rounds to.
+        const int a = __builtin_expect(left_remainder != 0, 1) ? left_quotient + 1 : crossing_pixel(*left, y);
+        const int b = __builtin_expect(right_remainder != 0, 1) ? right_quotient + 1 : crossing_pixel(*right, y);
+        left_remainder += left_step_remainder;
+        const int32_t left_carry = left_remainder >= left_denominator;
+        left_remainder -= left_denominator & -left_carry;
+        left_quotient += left_step + left_carry;
+        right_remainder += right_step_remainder;
+        const int32_t right_carry = right_remainder >= right_denominator;
+        right_remainder -= right_denominator & -right_carry;
+        right_quotient += right_step + right_carry;
+        const int begin = std::max(std::min(a, b), 0);
+        const int end = std::min(std::max(a, b), width);
+        if (begin < end) fill_pixels(row + begin, end - begin, pixel);
+      }
+      left->quotient = left_quotient;
+      left->remainder = left_remainder;
+      right->quotient = right_quotient;
+      right->remainder = right_remainder;
+    } else {
+      for (; y < stop; y++, row += image.pitch_in_pixels) {
+        const int a = next_crossing<false>(left, y);
+        const int b = next_crossing<false>(right, y);
+        const int begin = std::max(std::min(a, b), 0);
+        const int end = std::min(std::max(a, b), width);
+        if (begin < end) fill_pixels(row + begin, end - begin, pixel);
+      }
+    }
+    left += left->end_row <= y;
+    right += right->end_row <= y;
   }
 }
 
 // Even-odd fill sampled at pixel centres, rows first_row..last_row (inside the
 // image): only the edges that span a row are visited on it, and each pair of
 // sorted crossings becomes one span.
+template <bool exact_steps>
 void fill_polygon_rows(const K_raster_image_type& image, const K_raster_point_type* p, int n, int first_row,
-                       int last_row, bool exact_steps, uint16_t pixel) {
+                       int last_row, uint16_t pixel) {
   polygon_edge_type edge[K_RASTER_MAX_POLYGON_POINTS];
   int num_edges = 0;
   for (int i = 0; i < n; i++) {
@@ -233,7 +276,7 @@ void fill_polygon_rows(const K_raster_image_type& image, const K_raster_point_ty
     // Rounding up is monotonic, so sorting the pixels equals sorting the crossings.
     int crossing[K_RASTER_MAX_POLYGON_POINTS];
     for (int i = 0; i < num_active; i++) {
-      const int x = next_crossing(&edge[active[i]], y, exact_steps);
+      const int x = next_crossing<exact_steps>(&edge[active[i]], y);
       int k = i;
       for (; k > 0 && crossing[k - 1] > x; k--) crossing[k] = crossing[k - 1];
       crossing[k] = x;
@@ -311,15 +354,38 @@ void K_raster_line(const K_raster_image_type& image, int x0, int y0, int x1, int
   int64_t progress = minor_direction > 0 ? remainder : denominator - 1 - remainder;
   uint16_t* const pixels = image.pixels;
   const uint64_t size = static_cast<uint64_t>(minor_size);
-  for (int64_t i = first; i <= last; i++) {
-    if (static_cast<uint64_t>(minor) < size) pixels[offset] = pixel;
-    offset += major_stride;
-    progress += step_increment;
-    const int64_t moves = progress >= denominator ? 1 : 0;
-    progress -= denominator & -moves;
-    minor += minor_direction & -moves;
-    offset += step_stride & -moves;
+  // Two walks, over the even and the odd steps, each two steps at a time: the
+  // two do not wait on each other. Two steps move the minor coordinate by
+  // two_moves or one more (step_increment is at most the denominator).
+  int64_t two_increment = 2 * step_increment;
+  int64_t two_moves = 0;
+  for (int k = 0; k < 2; k++) {
+    const int64_t over = two_increment >= denominator ? 1 : 0;
+    two_increment -= denominator & -over;
+    two_moves += over;
   }
+  const int64_t two_major_stride = 2 * major_stride;
+  int64_t odd_progress = progress + step_increment;
+  const int64_t odd_moves = odd_progress >= denominator ? 1 : 0;
+  odd_progress -= denominator & -odd_moves;
+  int64_t odd_minor = minor + (minor_direction & -odd_moves);
+  int64_t odd_offset = offset + major_stride + (step_stride & -odd_moves);
+  int64_t i = first;
+  for (; i < last; i += 2) {
+    if (static_cast<uint64_t>(minor) < size) pixels[offset] = pixel;
+    if (static_cast<uint64_t>(odd_minor) < size) pixels[odd_offset] = pixel;
+    progress += two_increment;
+    const int64_t even_carry = progress >= denominator ? 1 : 0;
+    progress -= denominator & -even_carry;
+    minor += minor_direction * (two_moves + even_carry);
+    offset += two_major_stride + step_stride * (two_moves + even_carry);
+    odd_progress += two_increment;
+    const int64_t odd_carry = odd_progress >= denominator ? 1 : 0;
+    odd_progress -= denominator & -odd_carry;
+    odd_minor += minor_direction * (two_moves + odd_carry);
+    odd_offset += two_major_stride + step_stride * (two_moves + odd_carry);
+  }
+  if (i == last && static_cast<uint64_t>(minor) < size) pixels[offset] = pixel;
 }
 
 void K_raster_fill_rectangle(const K_raster_image_type& image, int x1, int y1, int x2, int y2, uint16_t pixel) {
@@ -385,10 +451,15 @@ void K_raster_polygon(const K_raster_image_type& image, const K_raster_point_typ
   const bool exact_steps = -EXACT_STEP_LIMIT <= min_x && max_x <= EXACT_STEP_LIMIT && -EXACT_STEP_LIMIT <= min_y &&
                            max_y <= EXACT_STEP_LIMIT;
   if (first_row <= last_row) {
-    if (crosses_each_row_twice(p, n)) {
-      fill_two_sided_rows(image, p, n, first_row, last_row, exact_steps, fill);
+    const bool twice = crosses_each_row_twice(p, n);
+    if (twice && exact_steps) {
+      fill_two_sided_rows<true>(image, p, n, first_row, last_row, fill);
+    } else if (twice) {
+      fill_two_sided_rows<false>(image, p, n, first_row, last_row, fill);
+    } else if (exact_steps) {
+      fill_polygon_rows<true>(image, p, n, first_row, last_row, fill);
     } else {
-      fill_polygon_rows(image, p, n, first_row, last_row, exact_steps, fill);
+      fill_polygon_rows<false>(image, p, n, first_row, last_row, fill);
     }
   }
 
