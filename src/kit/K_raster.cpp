@@ -128,7 +128,10 @@ polygon_edge_type make_edge(const K_raster_point_type& a, const K_raster_point_t
     e.denominator = denominator;
     e.quotient = floor_divide_32(static_cast<int32_t>(numerator), denominator);
     e.remainder = static_cast<int32_t>(numerator - int64_t{e.quotient} * denominator);
-    e.step_quotient = floor_divide_32(static_cast<int32_t>(step), denominator);
+    // A steep edge moves less than a pixel a row: no division for its step.
+    e.step_quotient = step >= 0 && step < denominator    ? 0
+                      : step < 0 && step >= -denominator ? -1
+                                                         : floor_divide_32(static_cast<int32_t>(step), denominator);
     e.step_remainder = static_cast<int32_t>(step - int64_t{e.step_quotient} * denominator);
   }
   return e;
@@ -297,8 +300,47 @@ int K_raster_coordinate(double v) {
   return static_cast<int>(v);
 }
 
+namespace {
+
+// A line whose both ends lie inside the image: every pixel does (the minor
+// coordinate stays between the ends'), so no step is checked or clipped.
+// The same steps as the general walk from its start.
+void line_inside(const K_raster_image_type& image, int x0, int y0, int x1, int y1, uint16_t pixel) {
+  const int dx = x1 - x0;
+  const int dy = y1 - y0;
+  const bool x_major = std::abs(dx) >= std::abs(dy);
+  const int length = x_major ? std::abs(dx) : std::abs(dy);
+  const int minor_delta = x_major ? dy : dx;
+  const int pitch = image.pitch_in_pixels;
+  const int major_stride = x_major ? (dx > 0 ? 1 : -1) : (dy > 0 ? pitch : -pitch);
+  const int minor_stride = (x_major ? pitch : 1) * (minor_delta >= 0 ? 1 : -1);
+  const int denominator = 2 * length;
+  const int increment = 2 * std::abs(minor_delta);  // at most the denominator
+  // The minor coordinate of step i rounds i * d_minor / length to nearest,
+  // halves away from the start's side as the general walk does.
+  int progress = minor_delta >= 0 ? length : length - 1;
+  uint16_t* to = image.pixels + static_cast<int64_t>(y0) * pitch + x0;
+  for (int i = 0; i < length; i++) {
+    *to = pixel;
+    to += major_stride;
+    progress += increment;
+    const int moves = progress >= denominator ? 1 : 0;
+    progress -= denominator & -moves;
+    to += minor_stride & -moves;
+  }
+}
+
+}  // namespace
+
 void K_raster_line(const K_raster_image_type& image, int x0, int y0, int x1, int y1, uint16_t pixel) {
   if (image.pixels == nullptr) return;
+  if (static_cast<unsigned>(x0) < static_cast<unsigned>(image.width) &&
+      static_cast<unsigned>(x1) < static_cast<unsigned>(image.width) &&
+      static_cast<unsigned>(y0) < static_cast<unsigned>(image.height) &&
+      static_cast<unsigned>(y1) < static_cast<unsigned>(image.height)) {
+    line_inside(image, x0, y0, x1, y1, pixel);
+    return;
+  }
   x0 = clamp_coordinate(x0);
   y0 = clamp_coordinate(y0);
   x1 = clamp_coordinate(x1);
