@@ -16,8 +16,8 @@ using K_png_sink_type = bool (*)(void* context, const uint8_t* data, size_t size
 // full colour like the standard one.
 enum K_png_compression : uint8_t {
   K_PNG_STANDARD = 0,  // full colour, the library's own choices: the bytes pictures have always had
-  K_PNG_FAST = 1,      // several times faster than standard, and smaller on pictures of the scene
-  K_PNG_SMALLEST = 2,  // about two thirds of fast's bytes, many times slower
+  K_PNG_FAST = 1,      // several times faster than standard, and a third smaller on pictures of the scene
+  K_PNG_SMALLEST = 2,  // a tenth to a fifth fewer bytes than fast, many times slower
 };
 
 // Encodes the image as 8-bit RGB, each pixel repeated scale x scale times

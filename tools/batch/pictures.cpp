@@ -107,7 +107,7 @@ CLI::Option* add_size_option(CLI::App* command, K_window_type* size, const std::
 
 CLI::Option* add_smallest_png_option(CLI::App* command, bool* smallest) {
   return command->add_flag("--smallest-png", *smallest,
-                           "Packs the pictures into the smallest PNG files, at many times the time "
+                           "Packs the pictures into the smallest PNG files (a tenth to a fifth smaller), at many times the time "
                            "(by default they are packed fast; both decode to the same pixels).");
 }
 
