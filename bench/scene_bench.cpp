@@ -52,6 +52,17 @@ int swimbots_in_view() {
   return n;
 }
 
+// A 32-bit FNV-1a hash of the back buffer's pixels: the same picture on two builds gives the same number.
+double picture_hash() {
+  const K_back_buffer_type b = K_get_back_buffer();
+  uint32_t h = 2166136261u;
+  for (int y = 0; y < b.height; y++) {
+    const uint16_t* row = b.pixels + static_cast<size_t>(y) * (b.pitch / 2);
+    for (int x = 0; x < b.width; x++) h = (h ^ row[x]) * 16777619u;
+  }
+  return h;
+}
+
 void run_scene(benchmark::State& state, double population_radius) {
   start_pool(population_radius);
   const double size = static_cast<double>(state.range(0));
@@ -59,6 +70,7 @@ void run_scene(benchmark::State& state, double population_radius) {
   for (auto _ : state) show_scene();
   state.counters["zoom"] = swimmer_zoom_measure();
   state.counters["in_view"] = swimbots_in_view();
+  state.counters["picture"] = picture_hash();
 }
 
 void BM_SceneSpreadPool(benchmark::State& state) { run_scene(state, 1600.0); }

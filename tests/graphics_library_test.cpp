@@ -239,6 +239,48 @@ TEST_F(GraphicsTest, PolygonFillsAnOctagon) {
   EXPECT_LT(count_white(), area + 8 * 16);  // plus at most the outline
 }
 
+// outlined_polygon is polygon, color, move2 and draw2 around: the same pixels,
+// cursor and colour, whatever the line width, including shapes cut by the edges.
+TEST_F(GraphicsTest, OutlinedPolygonDrawsWhatTheSeparateCallsDraw) {
+  const std::vector<std::vector<vector_2D_type>> shapes = {
+      {{40, 40}, {90, 45}, {95, 120}, {60, 140}, {30, 100}},              // convex
+      {{20, 20}, {180, 20}, {180, 180}, {100, 60}, {20, 180}},            // a notch
+      {{20, 20}, {180, 180}, {180, 20}, {20, 180}},                       // a bow tie
+      {{-50, 100}, {120, -30}, {250, 170}, {90, 260}},                     // past every edge
+      {{70.4f, 70.6f}, {70.4f, 70.6f}, {71.2f, 70.1f}},                   // a speck
+      {{100, 100}},                                                       // one point
+  };
+  const float widths[] = {0.0f, 1.0f, 1.9f, 2.0f, 3.5f};
+  for (const float width : widths) {
+    for (size_t s = 0; s < shapes.size(); s++) {
+      SCOPED_TRACE(testing::Message() << "width " << width << ", shape " << s);
+      const int n = static_cast<int>(shapes[s].size());
+      start(200, 200);
+      linewidth(width);
+      polygon(shapes[s].data(), n);
+      color(BLACK + 2);
+      move2(shapes[s][0].x, shapes[s][0].y);
+      for (int i = 1; i < n; i++) draw2(shapes[s][i].x, shapes[s][i].y);
+      draw2(shapes[s][0].x, shapes[s][0].y);
+      const K_back_buffer_type b = K_get_back_buffer();
+      const std::vector<uint16_t> expected(b.pixels, b.pixels + b.width * b.height);
+      const vector_2D_type expected_cursor = K_get_graphics_cursor();
+      draw2(190, 30);  // the next line starts where the outline ended, in its colour
+      const std::vector<uint16_t> expected_after(b.pixels, b.pixels + b.width * b.height);
+
+      start(200, 200);
+      linewidth(width);
+      outlined_polygon(shapes[s].data(), n, BLACK + 2);
+      const K_back_buffer_type c = K_get_back_buffer();
+      EXPECT_EQ(std::vector<uint16_t>(c.pixels, c.pixels + c.width * c.height), expected);
+      EXPECT_EQ(K_get_graphics_cursor().x, expected_cursor.x);
+      EXPECT_EQ(K_get_graphics_cursor().y, expected_cursor.y);
+      draw2(190, 30);
+      EXPECT_EQ(std::vector<uint16_t>(c.pixels, c.pixels + c.width * c.height), expected_after);
+    }
+  }
+}
+
 TEST_F(GraphicsTest, ClearFillsTheWholeBufferWithTheCurrentColour) {
   color(27);
   clear();

@@ -84,4 +84,65 @@ TEST(PngTest, ARefusingSinkStopsTheEncoding) {
   EXPECT_TRUE(sink.bytes.empty());
 }
 
+// Decodes PNG bytes as 8-bit RGB; empty when they do not decode.
+std::vector<uint8_t> decode_rgb(const std::vector<uint8_t>& bytes, uint32_t* width, uint32_t* height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  *width = image.width;
+  *height = image.height;
+  return rgb;
+}
+
+// Every setting decodes to the same pixels: a picture of a few colours (as the
+// drawing library makes; stored by palette) and one of more than 256 (stored
+// in full colour), at two scales, rows wider than the image; the top bit of a
+// pixel is no part of its colour.
+TEST(PngTest, EveryCompressionDecodesToTheSamePixels) {
+  constexpr int W = 37;
+  constexpr int H = 23;
+  constexpr int PITCH = W + 5;
+  std::vector<uint16_t> few(PITCH * H, 0xFFFF), many(PITCH * H, 0xFFFF);
+  for (int y = 0; y < H; y++) {
+    for (int x = 0; x < W; x++) {
+      few[y * PITCH + x] = static_cast<uint16_t>(((x / 5 + y / 4) % 7) * 0x1234 ^ (x == y ? 0x8000 : 0));
+      many[y * PITCH + x] = static_cast<uint16_t>((y * W + x) * 37 ^ (x % 2 ? 0x8000 : 0));
+    }
+  }
+  for (const std::vector<uint16_t>* pixels : {&few, &many}) {
+    const K_back_buffer_type image = {pixels->data(), W, H, PITCH * 2};
+    for (const int scale : {1, 3}) {
+      std::vector<uint8_t> expected;
+      for (int y = 0; y < H * scale; y++) {
+        for (int x = 0; x < W * scale; x++) {
+          const uint16_t p = (*pixels)[(y / scale) * PITCH + x / scale];
+          for (const int channel : {(p >> 10) & 0x1F, (p >> 5) & 0x1F, p & 0x1F}) {
+            expected.push_back(static_cast<uint8_t>((channel << 3) | (channel >> 2)));
+          }
+        }
+      }
+      std::vector<int> colour_types;
+      for (const K_png_compression compression : {K_PNG_STANDARD, K_PNG_FAST, K_PNG_SMALLEST}) {
+        SCOPED_TRACE(testing::Message() << (pixels == &few ? "few" : "many") << " colours, scale " << scale
+                                        << ", compression " << int{compression});
+        limited_sink_type sink = {{}, SIZE_MAX, 0, false, false};
+        ASSERT_TRUE(K_encode_png(image, scale, take_bytes, &sink, compression));
+        uint32_t width = 0, height = 0;
+        EXPECT_EQ(decode_rgb(sink.bytes, &width, &height), expected);
+        EXPECT_EQ(width, static_cast<uint32_t>(W * scale));
+        EXPECT_EQ(height, static_cast<uint32_t>(H * scale));
+        colour_types.push_back(sink.bytes.size() > 25 ? sink.bytes[25] : -1);
+      }
+      // A few colours stored by palette take fewer bytes than full colour.
+      // The header's colour type: 2 full colour, 3 by palette.
+      const std::vector<int> expected_types =
+          pixels == &few ? std::vector<int>{2, 3, 3} : std::vector<int>{2, 2, 2};
+      EXPECT_EQ(colour_types, expected_types);
+    }
+  }
+}
+
 }  // namespace

@@ -284,6 +284,25 @@ TEST_F(RasterTest, PolygonsAndLinesMatchTheReferencePixelForPixel) {
     for (K_raster_point_type& q : random_shape) q = {std::rand() % 41 - 9, std::rand() % 33 - 8};
     shapes.push_back(random_shape);
   }
+  // Octagons as a swimbot's parts are drawn, at every angle and size, many of
+  // them cut by the image's edges or folded by rounding to whole pixels.
+  for (int i = 0; i < 300; i++) {
+    const double angle = (std::rand() % 3600) * 0.1 * M_PI / 180.0;
+    const double length = 0.5 + std::rand() % 300 * 0.1;
+    const double thickness = 0.2 + std::rand() % 60 * 0.1;
+    const double root_x = std::rand() % 41 - 9;
+    const double root_y = std::rand() % 33 - 8;
+    const double ux = std::cos(angle), uy = std::sin(angle);
+    const double octagon[8][3] = {{1.0, 0.0, 0.0},  {0.4, 0.0, -1.0}, {-0.4, 0.0, -1.0}, {-1.0, 0.0, 0.0},
+                                  {-1.0, 1.0, 0.0}, {-0.4, 1.0, 1.0}, {0.4, 1.0, 1.0},   {1.0, 1.0, 0.0}};
+    std::vector<K_raster_point_type> part(8);
+    for (int k = 0; k < 8; k++) {
+      const double across = octagon[k][0] * thickness;
+      const double along = octagon[k][1] * length + octagon[k][2] * thickness;
+      part[k] = {static_cast<int>(root_x + ux * along + uy * across), static_cast<int>(root_y + uy * along - ux * across)};
+    }
+    shapes.push_back(part);
+  }
   std::vector<uint16_t> expected(static_cast<size_t>(W) * H);
   const K_raster_image_type expected_image{expected.data(), W, H, W};
   for (size_t s = 0; s < shapes.size(); s++) {

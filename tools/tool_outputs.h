@@ -82,13 +82,13 @@ inline bool append_png_bytes(void* file, const uint8_t* data, size_t size) {
   return write_atomic_file(static_cast<atomic_file_type*>(file), data, size);
 }
 inline bool write_png_atomically(const std::string& name, const K_back_buffer_type& image, int scale,
-                                 std::string* reason) {
+                                 std::string* reason, K_png_compression compression = K_PNG_STANDARD) {
   atomic_file_type file;
   if (!begin_atomic_file(&file, name.c_str())) {
     *reason = file.reason;
     return false;
   }
-  if (!K_encode_png(image, scale, append_png_bytes, &file)) {
+  if (!K_encode_png(image, scale, append_png_bytes, &file, compression)) {
     *reason = file.failed ? file.reason : "the picture could not be encoded";
     abandon_atomic_file(&file);
     return false;

@@ -24,6 +24,7 @@
 #include "app/control.h"
 #include "app/host_input.h"
 #include "app/host_keys.h"
+#include "app/host_picture.h"
 #include "app/settings.h"
 #include "app/time_controls.h"
 #include "kit/K_graphics_library.h"
@@ -123,8 +124,10 @@ bool arguments_allow_the_window(int argc, char** argv, int* exit_code, bool* has
 
 struct host_type {
   SDL_Window* window;
-  SDL_Renderer* renderer;
+  SDL_Renderer* renderer;  // nullptr when the picture goes into the window's surface
   SDL_Texture* texture;  // the size of the drawing area
+  host_picture_type picture;  // the window surface's copy, without a renderer
+  uint32_t picture_format;    // the surface's pixel format the picture's table was made for
   K_window_type drawing_area;  // pixels, which a high-density display has more of than window points
   float pixels_per_point_x, pixels_per_point_y;  // mouse positions arrive in window points
   host_mouse_buttons_type buttons;
@@ -139,8 +142,36 @@ void show_message_box(const char* title, const char* text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, host.window);
 }
 
+uint32_t surface_pixel(void* format, uint8_t red, uint8_t green, uint8_t blue) {
+  return SDL_MapRGB(static_cast<const SDL_PixelFormat*>(format), red, green, blue);
+}
+
+// Without graphics hardware: the changed pixels straight into the window's
+// surface, and only their bands sent to the display.
+void present_on_surface(const K_back_buffer_type& buffer) {
+  SDL_Surface* surface = SDL_GetWindowSurface(host.window);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+  if (host.picture.table.empty() || host.picture_format != surface->format->format) {
+    set_host_picture_format(&host.picture, surface_pixel, surface->format);
+    host.picture_format = surface->format->format;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const int bands = copy_changed_pixels(&host.picture, buffer, static_cast<uint32_t*>(surface->pixels),
+                                        surface->pitch, surface->w, surface->h);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  static_assert(sizeof(SDL_Rect) == sizeof(host_picture_band_type));
+  if (bands > 0) {
+    SDL_UpdateWindowSurfaceRects(host.window, reinterpret_cast<const SDL_Rect*>(host.picture.bands.data()), bands);
+  }
+}
+
 void present(const K_back_buffer_type& buffer) {
-  if (buffer.pixels == nullptr || host.texture == nullptr) return;
+  if (buffer.pixels == nullptr) return;
+  if (host.renderer == nullptr) {
+    present_on_surface(buffer);
+    return;
+  }
+  if (host.texture == nullptr) return;
   const SDL_Rect area = {0, 0, buffer.width, buffer.height};
   SDL_UpdateTexture(host.texture, &area, buffer.pixels, buffer.pitch);
   SDL_RenderClear(host.renderer);
@@ -149,18 +180,27 @@ void present(const K_back_buffer_type& buffer) {
 }
 
 bool make_texture() {
+  if (host.renderer == nullptr) {  // the window's surface follows its size by itself
+    forget_shown_picture(&host.picture);
+    return true;
+  }
   if (host.texture != nullptr) SDL_DestroyTexture(host.texture);
   host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING,
                                    host.drawing_area.width, host.drawing_area.height);
   return host.texture != nullptr;
 }
 
-// The drawing area is the renderer's output in pixels; on a high-density
-// display it is larger than the window's size in points.
+// The drawing area is the renderer's output (or the window's surface) in pixels;
+// on a high-density display it is larger than the window's size in points.
 void measure_drawing_area(int width, int height) {
   int pixels_wide = width;
   int pixels_high = height;
-  if (SDL_GetRendererOutputSize(host.renderer, &pixels_wide, &pixels_high) != 0 || pixels_wide <= 0) {
+  if (host.renderer == nullptr) {
+    SDL_GetWindowSizeInPixels(host.window, &pixels_wide, &pixels_high);
+  } else if (SDL_GetRendererOutputSize(host.renderer, &pixels_wide, &pixels_high) != 0) {
+    pixels_wide = 0;
+  }
+  if (pixels_wide <= 0 || pixels_high <= 0) {
     pixels_wide = width;
     pixels_high = height;
   }
@@ -235,6 +275,7 @@ void window_event(const SDL_WindowEvent& event) {
       size_changed(event.data1, event.data2);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      forget_shown_picture(&host.picture);
       present(K_get_back_buffer());
       break;
     case SDL_WINDOWEVENT_MOVED:
@@ -336,6 +377,37 @@ settings_type window_settings() {
   return s;
 }
 
+// Whether the renderer draws with the processor: a software renderer, or a
+// software GL such as a virtual display has.
+bool renderer_draws_in_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using get_string_type = const unsigned char* (*)(unsigned int);
+  const auto get_string = reinterpret_cast<get_string_type>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  constexpr unsigned int GL_RENDERER_NAME = 0x1F01;
+  const unsigned char* name = get_string(GL_RENDERER_NAME);
+  if (name == nullptr) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  return std::strstr(text, "llvmpipe") != nullptr || std::strstr(text, "softpipe") != nullptr ||
+         std::strstr(text, "Software") != nullptr;
+}
+
+// Where the renderer would draw in software, its texture, copy and page flip
+// cost many times what writing the window's own surface does: the renderer
+// goes and the surface takes the picture, unless a renderer was asked for by
+// name. The surface is the window system's own (not one emulated by a renderer).
+void choose_surface_without_hardware() {
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !renderer_draws_in_software(host.renderer)) return;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_DestroyRenderer(host.renderer);
+  host.renderer = nullptr;
+  if (SDL_GetWindowSurface(host.window) != nullptr) return;
+  host.renderer = SDL_CreateRenderer(host.window, -1, 0);  // no surface after all: back to the renderer
+}
+
 bool open_window(const settings_type& s) {
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -346,6 +418,8 @@ bool open_window(const settings_type& s) {
   // No vsync: the frame pacing sets the rate, not the monitor.
   host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   if (host.renderer == nullptr) return false;
+  choose_surface_without_hardware();
+  if (host.renderer == nullptr && SDL_GetWindowSurface(host.window) == nullptr) return false;
   int width = 0, height = 0;
   SDL_GetWindowSize(host.window, &width, &height);
   measure_drawing_area(width, height);

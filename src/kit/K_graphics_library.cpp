@@ -463,6 +463,30 @@ void polygon(const vector_2D_type* points, int n) {
   K_raster_polygon(target(), g.polygon_point, n, g.current_pen, g.current_pen);
 }
 
+void outlined_polygon(const vector_2D_type* points, int n, int outline_index) {
+  K_ASSERT(n <= MAX_POLYGON_POINTS);
+  if (n < 1) {
+    color(outline_index);
+    return;
+  }
+  if (g.line_width >= 2.0f) {  // the outline is a bundle of lines: drawn as the calls would
+    polygon(points, n);
+    color(outline_index);
+    move2(points[0].x, points[0].y);
+    for (int i = 1; i < n; i++) draw2(points[i].x, points[i].y);
+    draw2(points[0].x, points[0].y);
+    return;
+  }
+  // One-pixel outlines are the polygon's own edges: drawn once in the outline's
+  // colour instead of in the fill's and again over it.
+  for (int i = 0; i < n; i++) g.polygon_point[i] = pixel_of(points[i].x, points[i].y);
+  const uint16_t fill = g.current_pen;
+  color(outline_index);
+  K_raster_polygon(target(), g.polygon_point, n, fill, g.current_pen);
+  g.current_point = g.polygon_point[0];
+  g.graphics_cursor = {static_cast<float>(g.current_point.x), static_cast<float>(g.current_point.y)};
+}
+
 void clear() {
   K_raster_fill_rectangle(target(), 0, 0, K_raster_coordinate(g.window.size.x), K_raster_coordinate(g.window.size.y),
                           g.current_pen);

@@ -72,6 +72,9 @@ void circf(double x, double y, double radius);  // filled, outlined ellipse in t
 void rect(double x1, double y1, double x2, double y2);   // outline with draw2
 void rectf(double x1, double y1, double x2, double y2);  // fill between the corners' pixels
 void polygon(const vector_2D_type* points, int n);       // 1 <= n <= 30, even-odd fill plus outline
+// The same as polygon, then color(outline_index), move2 to the first point and
+// draw2 through the others and back to it, in one pass (n <= 30; nothing but the colour when n < 1).
+void outlined_polygon(const vector_2D_type* points, int n, int outline_index);
 void clear();                                            // fills the whole window
 
 // The interface scale: text is drawn this many times larger, each pixel of the

@@ -20,17 +20,25 @@ int64_t floor_divide(int64_t numerator, int64_t denominator) {  // denominator >
 
 using eight_pixels_type = uint16_t __attribute__((vector_size(16)));
 
-// Writes count pixels from `to` eight at a time; the last eight may overlap
-// the ones before, so there is no pixel-by-pixel tail above eight.
-void fill_pixels(uint16_t* to, int count, uint16_t pixel) {
-  if (count < 8) {
-    for (int i = 0; i < count; i++) to[i] = pixel;
-    return;
+// Writes count pixels from `to`: eight at a time, the last eight overlapping
+// the ones before; a short run as two overlapping stores of four or two.
+inline __attribute__((always_inline)) void fill_pixels(uint16_t* to, int count, uint16_t pixel) {
+  if (count >= 8) {
+    eight_pixels_type eight;
+    for (int i = 0; i < 8; i++) eight[i] = pixel;
+    for (int i = 0; i + 8 < count; i += 8) std::memcpy(to + i, &eight, sizeof eight);
+    std::memcpy(to + count - 8, &eight, sizeof eight);
+  } else if (count >= 4) {
+    const uint64_t four = pixel * uint64_t{0x0001000100010001};
+    std::memcpy(to, &four, sizeof four);
+    std::memcpy(to + count - 4, &four, sizeof four);
+  } else if (count >= 2) {
+    const uint32_t two = pixel * uint32_t{0x00010001};
+    std::memcpy(to, &two, sizeof two);
+    std::memcpy(to + count - 2, &two, sizeof two);
+  } else if (count == 1) {
+    to[0] = pixel;
   }
-  eight_pixels_type eight;
-  for (int i = 0; i < 8; i++) eight[i] = pixel;
-  for (int i = 0; i + 8 < count; i += 8) std::memcpy(to + i, &eight, sizeof eight);
-  std::memcpy(to + count - 8, &eight, sizeof eight);
 }
 
 int32_t floor_divide_32(int32_t numerator, int32_t denominator) {  // denominator > 0
@@ -95,7 +103,8 @@ struct polygon_edge_type {
   double start_x, start_y, delta_x, delta_y;
   // On the current row the crossing minus one half is (quotient + remainder /
   // denominator) exactly, 0 <= remainder < denominator; each row adds the step.
-  int64_t quotient, remainder, denominator, step_quotient, step_remainder;
+  // Within the exact-step bound every term fits 32 bits.
+  int32_t quotient, remainder, denominator, step_quotient, step_remainder;
 };
 
 // The first pixel at or right of the crossing: the pixel whose centre is not left of it.
@@ -104,11 +113,140 @@ int crossing_pixel(const polygon_edge_type& e, int y) {
   return ceiling(e.start_x + t * e.delta_x - 0.5);
 }
 
+polygon_edge_type make_edge(const K_raster_point_type& a, const K_raster_point_type& b, int top, int end,
+                            bool exact_steps) {
+  polygon_edge_type e{top, end, static_cast<double>(a.x), static_cast<double>(a.y),
+                      static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y, 0, 0, 0, 0, 0};
+  if (exact_steps) {
+    // crossing - 1/2 = ((2 ax - 1) dy + (2 y + 1 - 2 ay) dx) / (2 dy)
+    const int64_t dx = static_cast<int64_t>(b.x) - a.x;
+    const int64_t dy = static_cast<int64_t>(b.y) - a.y;
+    const int64_t sign = dy > 0 ? 1 : -1;
+    const int64_t numerator = sign * ((2 * static_cast<int64_t>(a.x) - 1) * dy + (2 * static_cast<int64_t>(top) + 1 - 2 * static_cast<int64_t>(a.y)) * dx);
+    const int64_t step = sign * 2 * dx;
+    const int32_t denominator = static_cast<int32_t>(sign * 2 * dy);
+    e.denominator = denominator;
+    e.quotient = floor_divide_32(static_cast<int32_t>(numerator), denominator);
+    e.remainder = static_cast<int32_t>(numerator - int64_t{e.quotient} * denominator);
+    // A steep edge moves less than a pixel a row: no division for its step.
+    e.step_quotient = step >= 0 && step < denominator    ? 0
+                      : step < 0 && step >= -denominator ? -1
+                                                         : floor_divide_32(static_cast<int32_t>(step), denominator);
+    e.step_remainder = static_cast<int32_t>(step - int64_t{e.step_quotient} * denominator);
+  }
+  return e;
+}
+
+// The crossing's pixel on row y, then one row on; rows must be visited in order from first_row.
+template <bool exact_steps>
+inline __attribute__((always_inline)) int next_crossing(polygon_edge_type* e, int y) {
+  if (!exact_steps) return crossing_pixel(*e, y);
+  // A whole number: the floating-point formula decides which side it rounds to.
+  const int x = __builtin_expect(e->remainder != 0, 1) ? e->quotient + 1 : crossing_pixel(*e, y);
+  const int32_t remainder = e->remainder + e->step_remainder;
+  const int32_t carry = remainder >= e->denominator;
+  e->remainder = remainder - (e->denominator & -carry);
+  e->quotient += e->step_quotient + carry;
+  return x;
+}
+
+// Whether the path goes down the rows once and up once (flat edges aside):
+// then every row between its top and bottom crosses exactly two edges.
+bool crosses_each_row_twice(const K_raster_point_type* p, int n) {
+  int turns = 0;
+  int last_direction = 0;
+  int first_direction = 0;
+  for (int i = 0; i < n; i++) {
+    const int dy = p[i + 1 == n ? 0 : i + 1].y - p[i].y;
+    if (dy == 0) continue;
+    const int direction = dy > 0 ? 1 : -1;
+    if (first_direction == 0) first_direction = direction;
+    turns += last_direction != 0 && direction != last_direction;
+    last_direction = direction;
+  }
+  turns += last_direction != first_direction;
+  return turns == 2;
+}
+
+// The fill of a path that crosses each row twice: the edges going down and
+// the edges going up each cover the rows once, in order, so every row is one
+// span between the current edge of each side, with no sorting.
+template <bool exact_steps>
+void fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_type* p, int n, int first_row,
+                         int last_row, uint16_t pixel) {
+  polygon_edge_type down[K_RASTER_MAX_POLYGON_POINTS];
+  polygon_edge_type up[K_RASTER_MAX_POLYGON_POINTS];
+  int num_down = 0;
+  int num_up = 0;
+  for (int i = 0; i < n; i++) {
+    const K_raster_point_type& a = p[i];
+    const K_raster_point_type& b = p[i + 1 == n ? 0 : i + 1];
+    if (a.y == b.y) continue;
+    const int top = std::max(std::min(a.y, b.y), first_row);
+    const int end = std::min(std::max(a.y, b.y), last_row + 1);
+    if (top >= end) continue;
+    polygon_edge_type* side = a.y < b.y ? down : up;
+    int k = a.y < b.y ? num_down++ : num_up++;
+    for (; k > 0 && side[k - 1].first_row > top; k--) side[k] = side[k - 1];
+    side[k] = make_edge(a, b, top, end, exact_steps);
+  }
+  if (num_down == 0 || num_up == 0) return;
+  // Both sides cover the same rows: from the path's top to its bottom, clipped.
+  const int end_row = down[num_down - 1].end_row;
+  uint16_t* row = image.pixels + static_cast<int64_t>(down[0].first_row) * image.pitch_in_pixels;
+  const int width = image.width;
+  int y = down[0].first_row;
+  polygon_edge_type* left = down;
+  polygon_edge_type* right = up;
+  while (y < end_row) {
+    const int stop = std::min(left->end_row, right->end_row);
+    if (exact_steps) {
+      // Each side's exact step in registers while neither edge ends.
+      int32_t left_quotient = left->quotient, left_remainder = left->remainder;
+      int32_t right_quotient = right->quotient, right_remainder = right->remainder;
+      const int32_t left_denominator = left->denominator, right_denominator = right->denominator;
+      const int32_t left_step = left->step_quotient, left_step_remainder = left->step_remainder;
+      const int32_t right_step = right->step_quotient, right_step_remainder = right->step_remainder;
+      for (; y < stop; y++, row += image.pitch_in_pixels) {
+        // A whole number: the floating-point formula decides which side it rounds to.
+        const int a = __builtin_expect(left_remainder != 0, 1) ? left_quotient + 1 : crossing_pixel(*left, y);
+        const int b = __builtin_expect(right_remainder != 0, 1) ? right_quotient + 1 : crossing_pixel(*right, y);
+        left_remainder += left_step_remainder;
+        const int32_t left_carry = left_remainder >= left_denominator;
+        left_remainder -= left_denominator & -left_carry;
+        left_quotient += left_step + left_carry;
+        right_remainder += right_step_remainder;
+        const int32_t right_carry = right_remainder >= right_denominator;
+        right_remainder -= right_denominator & -right_carry;
+        right_quotient += right_step + right_carry;
+        const int begin = std::max(std::min(a, b), 0);
+        const int end = std::min(std::max(a, b), width);
+        if (begin < end) fill_pixels(row + begin, end - begin, pixel);
+      }
+      left->quotient = left_quotient;
+      left->remainder = left_remainder;
+      right->quotient = right_quotient;
+      right->remainder = right_remainder;
+    } else {
+      for (; y < stop; y++, row += image.pitch_in_pixels) {
+        const int a = next_crossing<false>(left, y);
+        const int b = next_crossing<false>(right, y);
+        const int begin = std::max(std::min(a, b), 0);
+        const int end = std::min(std::max(a, b), width);
+        if (begin < end) fill_pixels(row + begin, end - begin, pixel);
+      }
+    }
+    left += left->end_row <= y;
+    right += right->end_row <= y;
+  }
+}
+
 // Even-odd fill sampled at pixel centres, rows first_row..last_row (inside the
 // image): only the edges that span a row are visited on it, and each pair of
 // sorted crossings becomes one span.
+template <bool exact_steps>
 void fill_polygon_rows(const K_raster_image_type& image, const K_raster_point_type* p, int n, int first_row,
-                       int last_row, bool exact_steps, uint16_t pixel) {
+                       int last_row, uint16_t pixel) {
   polygon_edge_type edge[K_RASTER_MAX_POLYGON_POINTS];
   int num_edges = 0;
   for (int i = 0; i < n; i++) {
@@ -119,26 +257,10 @@ void fill_polygon_rows(const K_raster_image_type& image, const K_raster_point_ty
     const int top = std::max(std::min(a.y, b.y), first_row);
     const int end = std::min(std::max(a.y, b.y), last_row + 1);
     if (top >= end) continue;
-    polygon_edge_type e{top, end, static_cast<double>(a.x), static_cast<double>(a.y),
-                        static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y, 0, 0, 0, 0, 0};
-    if (exact_steps) {
-      // crossing - 1/2 = ((2 ax - 1) dy + (2 y + 1 - 2 ay) dx) / (2 dy)
-      const int64_t dx = static_cast<int64_t>(b.x) - a.x;
-      const int64_t dy = static_cast<int64_t>(b.y) - a.y;
-      const int64_t sign = dy > 0 ? 1 : -1;
-      const int64_t numerator = sign * ((2 * static_cast<int64_t>(a.x) - 1) * dy + (2 * static_cast<int64_t>(top) + 1 - 2 * static_cast<int64_t>(a.y)) * dx);
-      const int64_t step = sign * 2 * dx;
-      e.denominator = sign * 2 * dy;
-      // Within the bound every term fits 32 bits, where division is cheaper.
-      e.quotient = floor_divide_32(static_cast<int32_t>(numerator), static_cast<int32_t>(e.denominator));
-      e.remainder = numerator - e.quotient * e.denominator;
-      e.step_quotient = floor_divide_32(static_cast<int32_t>(step), static_cast<int32_t>(e.denominator));
-      e.step_remainder = step - e.step_quotient * e.denominator;
-    }
     // Kept in order of first row, so the active ones are found by a moving start.
     int k = num_edges++;
     for (; k > 0 && edge[k - 1].first_row > top; k--) edge[k] = edge[k - 1];
-    edge[k] = e;
+    edge[k] = make_edge(a, b, top, end, exact_steps);
   }
 
   int active[K_RASTER_MAX_POLYGON_POINTS];
@@ -157,20 +279,7 @@ void fill_polygon_rows(const K_raster_image_type& image, const K_raster_point_ty
     // Rounding up is monotonic, so sorting the pixels equals sorting the crossings.
     int crossing[K_RASTER_MAX_POLYGON_POINTS];
     for (int i = 0; i < num_active; i++) {
-      polygon_edge_type& e = edge[active[i]];
-      int x = 0;
-      if (exact_steps) {
-        // A whole number: the floating-point formula decides which side it rounds to.
-        x = e.remainder != 0 ? static_cast<int>(e.quotient) + 1 : crossing_pixel(e, y);
-        e.quotient += e.step_quotient;
-        e.remainder += e.step_remainder;
-        if (e.remainder >= e.denominator) {
-          e.remainder -= e.denominator;
-          e.quotient++;
-        }
-      } else {
-        x = crossing_pixel(e, y);
-      }
+      const int x = next_crossing<exact_steps>(&edge[active[i]], y);
       int k = i;
       for (; k > 0 && crossing[k - 1] > x; k--) crossing[k] = crossing[k - 1];
       crossing[k] = x;
@@ -191,8 +300,47 @@ int K_raster_coordinate(double v) {
   return static_cast<int>(v);
 }
 
+namespace {
+
+// A line whose both ends lie inside the image: every pixel does (the minor
+// coordinate stays between the ends'), so no step is checked or clipped.
+// The same steps as the general walk from its start.
+void line_inside(const K_raster_image_type& image, int x0, int y0, int x1, int y1, uint16_t pixel) {
+  const int dx = x1 - x0;
+  const int dy = y1 - y0;
+  const bool x_major = std::abs(dx) >= std::abs(dy);
+  const int length = x_major ? std::abs(dx) : std::abs(dy);
+  const int minor_delta = x_major ? dy : dx;
+  const int pitch = image.pitch_in_pixels;
+  const int major_stride = x_major ? (dx > 0 ? 1 : -1) : (dy > 0 ? pitch : -pitch);
+  const int minor_stride = (x_major ? pitch : 1) * (minor_delta >= 0 ? 1 : -1);
+  const int denominator = 2 * length;
+  const int increment = 2 * std::abs(minor_delta);  // at most the denominator
+  // The minor coordinate of step i rounds i * d_minor / length to nearest,
+  // halves away from the start's side as the general walk does.
+  int progress = minor_delta >= 0 ? length : length - 1;
+  uint16_t* to = image.pixels + static_cast<int64_t>(y0) * pitch + x0;
+  for (int i = 0; i < length; i++) {
+    *to = pixel;
+    to += major_stride;
+    progress += increment;
+    const int moves = progress >= denominator ? 1 : 0;
+    progress -= denominator & -moves;
+    to += minor_stride & -moves;
+  }
+}
+
+}  // namespace
+
 void K_raster_line(const K_raster_image_type& image, int x0, int y0, int x1, int y1, uint16_t pixel) {
   if (image.pixels == nullptr) return;
+  if (static_cast<unsigned>(x0) < static_cast<unsigned>(image.width) &&
+      static_cast<unsigned>(x1) < static_cast<unsigned>(image.width) &&
+      static_cast<unsigned>(y0) < static_cast<unsigned>(image.height) &&
+      static_cast<unsigned>(y1) < static_cast<unsigned>(image.height)) {
+    line_inside(image, x0, y0, x1, y1, pixel);
+    return;
+  }
   x0 = clamp_coordinate(x0);
   y0 = clamp_coordinate(y0);
   x1 = clamp_coordinate(x1);
@@ -248,15 +396,38 @@ void K_raster_line(const K_raster_image_type& image, int x0, int y0, int x1, int
   int64_t progress = minor_direction > 0 ? remainder : denominator - 1 - remainder;
   uint16_t* const pixels = image.pixels;
   const uint64_t size = static_cast<uint64_t>(minor_size);
-  for (int64_t i = first; i <= last; i++) {
-    if (static_cast<uint64_t>(minor) < size) pixels[offset] = pixel;
-    offset += major_stride;
-    progress += step_increment;
-    const int64_t moves = progress >= denominator ? 1 : 0;
-    progress -= denominator & -moves;
-    minor += minor_direction & -moves;
-    offset += step_stride & -moves;
+  // Two walks, over the even and the odd steps, each two steps at a time: the
+  // two do not wait on each other. Two steps move the minor coordinate by
+  // two_moves or one more (step_increment is at most the denominator).
+  int64_t two_increment = 2 * step_increment;
+  int64_t two_moves = 0;
+  for (int k = 0; k < 2; k++) {
+    const int64_t over = two_increment >= denominator ? 1 : 0;
+    two_increment -= denominator & -over;
+    two_moves += over;
   }
+  const int64_t two_major_stride = 2 * major_stride;
+  int64_t odd_progress = progress + step_increment;
+  const int64_t odd_moves = odd_progress >= denominator ? 1 : 0;
+  odd_progress -= denominator & -odd_moves;
+  int64_t odd_minor = minor + (minor_direction & -odd_moves);
+  int64_t odd_offset = offset + major_stride + (step_stride & -odd_moves);
+  int64_t i = first;
+  for (; i < last; i += 2) {
+    if (static_cast<uint64_t>(minor) < size) pixels[offset] = pixel;
+    if (static_cast<uint64_t>(odd_minor) < size) pixels[odd_offset] = pixel;
+    progress += two_increment;
+    const int64_t even_carry = progress >= denominator ? 1 : 0;
+    progress -= denominator & -even_carry;
+    minor += minor_direction * (two_moves + even_carry);
+    offset += two_major_stride + step_stride * (two_moves + even_carry);
+    odd_progress += two_increment;
+    const int64_t odd_carry = odd_progress >= denominator ? 1 : 0;
+    odd_progress -= denominator & -odd_carry;
+    odd_minor += minor_direction * (two_moves + odd_carry);
+    odd_offset += two_major_stride + step_stride * (two_moves + odd_carry);
+  }
+  if (i == last && static_cast<uint64_t>(minor) < size) pixels[offset] = pixel;
 }
 
 void K_raster_fill_rectangle(const K_raster_image_type& image, int x1, int y1, int x2, int y2, uint16_t pixel) {
@@ -321,7 +492,18 @@ void K_raster_polygon(const K_raster_image_type& image, const K_raster_point_typ
   const int last_row = std::min(max_y, image.height - 1);
   const bool exact_steps = -EXACT_STEP_LIMIT <= min_x && max_x <= EXACT_STEP_LIMIT && -EXACT_STEP_LIMIT <= min_y &&
                            max_y <= EXACT_STEP_LIMIT;
-  if (first_row <= last_row) fill_polygon_rows(image, p, n, first_row, last_row, exact_steps, fill);
+  if (first_row <= last_row) {
+    const bool twice = crosses_each_row_twice(p, n);
+    if (twice && exact_steps) {
+      fill_two_sided_rows<true>(image, p, n, first_row, last_row, fill);
+    } else if (twice) {
+      fill_two_sided_rows<false>(image, p, n, first_row, last_row, fill);
+    } else if (exact_steps) {
+      fill_polygon_rows<true>(image, p, n, first_row, last_row, fill);
+    } else {
+      fill_polygon_rows<false>(image, p, n, first_row, last_row, fill);
+    }
+  }
 
   for (int i = 0; i < n; i++) {
     const K_raster_point_type& a = p[i];

@@ -71,12 +71,10 @@ void display_part(const part_type& part, const part_type& root, unsigned int age
     outline[k].y = root.end.y + axis.y * along + side.y * across + unit.y * beyond;
   }
   color(age < state.white_duration ? PALETTE_WHITE : part_color(part, energy));
-  polygon(outline, PART_VERTICES);
   if (part.thickness > 1.0f) {
-    color(age < state.white_outline_duration ? PALETTE_WHITE : PALETTE_BLACK);
-    move2(outline[0].x, outline[0].y);
-    for (int k = 1; k < PART_VERTICES; k++) draw2(outline[k].x, outline[k].y);
-    draw2(outline[0].x, outline[0].y);
+    outlined_polygon(outline, PART_VERTICES, age < state.white_outline_duration ? PALETTE_WHITE : PALETTE_BLACK);
+  } else {
+    polygon(outline, PART_VERTICES);
   }
 }
 

@@ -321,7 +321,7 @@ for bad in "snapshot --in a.tdm" "snapshot --out p.png" "snapshot --in a.tdm --o
   "snapshot --in a.tdm --out p.png --size 100" "snapshot --in a.tdm --out p.png --size 0x100" \
   "snapshot --in a.tdm --out p.png --size 5000x100" "snapshot --in a.tdm --out p.png --size -3x100" \
   "new --frames 10 --movie m" "new --frames 10 --movie-every 5" "new --frames 10 --movie m --movie-every 0" \
-  "run --in a.tdm --frames 10 --movie m --movie-every x"; do
+  "run --in a.tdm --frames 10 --movie m --movie-every x" "new --frames 10 --smallest-png"; do
   eval "set -- $bad"
   expect_exit 2 "$@"
   [ -s err.txt ] || fail "'$bad' gives no message"
@@ -336,6 +336,9 @@ expect_exit 0 snapshot --in a.tdm --out whole.png --view whole --size 320x200
 expect_exit 0 snapshot --in a.tdm --out again.png
 cmp -s view.png again.png || fail "two snapshots of one pool differ"
 cmp -s view.png whole.png && fail "the whole pool looks like the microscope's view"
+expect_exit 0 snapshot --in a.tdm --out smallest.png --smallest-png
+is_png smallest.png || fail "snapshot --smallest-png is not a PNG"
+[ "$(stat -c %s smallest.png)" -lt "$(stat -c %s view.png)" ] || fail "--smallest-png is no smaller than the default"
 cp a.tdm before.tdm
 expect_exit 1 snapshot --in a.tdm --out no_such_folder/x.png
 grep -q "no_such_folder/x.png" err.txt || fail "unwritten picture not named: $(cat err.txt)"
@@ -351,6 +354,9 @@ cmp -s unfilmed.tdm filmed.tdm || fail "filming a run changed its pool"
 [ "$(ls film | tr '\n' ' ')" = "frame_000001.png frame_000002.png frame_000003.png frame_000004.png " ] ||
   fail "film pictures: $(ls film | tr '\n' ' ')"
 is_png film/frame_000004.png || fail "film picture is not a PNG"
+expect_exit 0 run --in a.tdm --frames 120 --seed 5 --out small_film.tdm --movie small_film --movie-every 25 --smallest-png
+[ "$(stat -c %s small_film/frame_000004.png)" -lt "$(stat -c %s film/frame_000004.png)" ] ||
+  fail "a film's --smallest-png pictures are no smaller"
 expect_exit 0 new --seed 3 --frames 10 --movie film2/deeper --movie-every 5 --size 64x48
 [ "$(png_size film2/deeper/frame_000002.png)" = 64x48 ] || fail "film --size gave $(png_size film2/deeper/frame_000002.png)"
 touch blocker

@@ -21,6 +21,8 @@
 
 namespace {
 
+K_png_compression png_compression(bool smallest) { return smallest ? K_PNG_SMALLEST : K_PNG_FAST; }
+
 constexpr int LARGEST_PICTURE_SIDE = 4096;  // pixels
 
 struct snapshot_options_type {
@@ -28,6 +30,7 @@ struct snapshot_options_type {
   std::string out;
   K_window_type size = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
   bool whole_pool = false;
+  bool smallest_png = false;
 };
 
 snapshot_options_type snapshot_options;
@@ -66,7 +69,8 @@ int take_snapshot(const snapshot_options_type& options) {
   let_the_sparkles_appear();
   show_scene();
   std::string reason;
-  const bool written = write_png_atomically(options.out, K_get_back_buffer(), 1, &reason);
+  const bool written =
+      write_png_atomically(options.out, K_get_back_buffer(), 1, &reason, png_compression(options.smallest_png));
   gexit();
   if (!written) {
     std::fprintf(stderr, "tidemere-batch: couldn't write %s: %s\n", options.out.c_str(), reason.c_str());
@@ -101,6 +105,12 @@ CLI::Option* add_size_option(CLI::App* command, K_window_type* size, const std::
   return option->type_name("WxH");
 }
 
+CLI::Option* add_smallest_png_option(CLI::App* command, bool* smallest) {
+  return command->add_flag("--smallest-png", *smallest,
+                           "Packs the pictures into the smallest PNG files (a tenth to a fifth smaller), at many times the time "
+                           "(by default they are packed fast; both decode to the same pixels).");
+}
+
 void add_movie_options(CLI::App* command, movie_options_type* movie) {
   add_text_option(command, "--movie", &movie->folder,
                   "Writes a picture of the scene every --movie-every frames into this folder "
@@ -112,12 +122,14 @@ void add_movie_options(CLI::App* command, movie_options_type* movie) {
   add_size_option(command, &movie->size,
                   "The drawing area the run is shown in, and so the pictures' size (default 500x520, "
                   "the program's window); the saved view keeps its shape.");
+  add_smallest_png_option(command, &movie->smallest_png);
 }
 
 void check_movie_options(const movie_options_type& movie) {
   if (movie.folder.empty() && movie.every_given) reject_arguments("--movie-every belongs to --movie DIR");
   if (!movie.folder.empty() && !movie.every_given) reject_arguments("--movie needs --movie-every K");
   if (movie.every_given && movie.every == 0) reject_arguments("--movie-every needs 1 or more frames");
+  if (movie.folder.empty() && movie.smallest_png) reject_arguments("--smallest-png belongs to --movie DIR");
 }
 
 bool start_movie(const movie_options_type& options, movie_type* movie) {
@@ -142,7 +154,7 @@ bool film_frame(movie_type* movie, uint32_t frame) {
   const std::string name = options.folder + "/" + movie_picture_name(number);
   show_scene();
   std::string reason;
-  if (!write_png_atomically(name, K_get_back_buffer(), 1, &reason)) {
+  if (!write_png_atomically(name, K_get_back_buffer(), 1, &reason, png_compression(options.smallest_png))) {
     std::fprintf(stderr, "tidemere-batch: couldn't write %s: %s; filming stops here\n", name.c_str(), reason.c_str());
     movie->failed = true;
     return false;
@@ -163,6 +175,7 @@ void add_snapshot_command(CLI::App* app) {
   add_text_option(command, "--in", &snapshot_options.in, "The pool file to draw.")->required();
   add_text_option(command, "--out", &snapshot_options.out, "The PNG file to write.")->required();
   add_size_option(command, &snapshot_options.size, "The picture's size in pixels (default 500x520, the program's window).");
+  add_smallest_png_option(command, &snapshot_options.smallest_png);
   command
       ->add_option_function<std::string>(
           "--view",
