@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "kit/K_graphics_library.h"
 #include "observe/lineage.h"
+#include "observe/phylogeny.h"
 #include "sim/swimmers.h"
 #include "ui/evolution_panel.h"
 #include "ui/trait_charts.h"
@@ -54,6 +55,7 @@ TEST(FrameAllocation, AFullPoolRunsAndIsDrawnWithoutAllocating) {
   resize_screen(window);
   test_pools::fill_swimmers(MAX_SWIMMERS, test_pools::random_dna_with_parts(11));
   ASSERT_EQ(get_number_of_swimmers(), MAX_SWIMMERS);
+  ASSERT_TRUE(phylogeny_tracking());  // the pool's phylogeny and trait series are kept in the counted frames too
   FILE* events = std::tmpfile();
   ASSERT_NE(events, nullptr);
   start_lineage(events);
