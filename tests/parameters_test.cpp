@@ -16,6 +16,8 @@
 #include "sim/parameters.h"
 #include "test_files.h"
 #include "test_pools.h"
+#include "ui/interface.h"
+#include "ui/show_help.h"
 
 namespace {
 
@@ -170,6 +172,38 @@ TEST_F(ParametersTest, LoadingAPoolTakesItsKnobsAndADamagedKnobFileRefusesIt) {
   EXPECT_EQ(knob_file, POOL_KNOB_FILE_REMOVED);
   EXPECT_FALSE(std::filesystem::exists(knob_name));
   std::remove(pool_name.c_str());
+}
+
+// The window lists custom knobs on an info page after the last, with their defaults,
+// and as many as the page holds; with the defaults there is no such page.
+TEST_F(ParametersTest, AnInfoPageAfterTheLastListsTheCustomKnobs) {
+  EXPECT_EQ(number_of_help_pages(), NUM_HELP_PAGES);
+  EXPECT_EQ(help_page(NUM_HELP_PAGES + 1), nullptr);
+
+  parameters_type knobs;
+  knobs.total_energy = 1000000.0;
+  knobs.attraction_criterion = 7;
+  install_parameters(knobs);
+  ASSERT_EQ(number_of_help_pages(), NUM_HELP_PAGES + 1);
+  const help_page_type* page = help_page(NUM_HELP_PAGES + 1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_STREQ(page->line[4], "total_energy: 1000000 (35000)");
+  EXPECT_STREQ(page->line[5], "attraction_criterion: opposite-color (normal)");
+  EXPECT_EQ(page->line[6], nullptr);
+
+  // Every knob turned: ten fit, the last line tells of the other five.
+  const char* const all[] = {"total_energy=50000",  "food_bit_energy=40",     "newborn_energy=60",
+                             "initial_swimbots=150", "start_disk_radius=1200", "mutation_chance=0.05",
+                             "mutation_amplitude=64", "crossover_switch_chance=0.1", "swim_cost=0.015",
+                             "food_budding_period=10", "food_color_change_chance=0.25", "hunger_threshold=80",
+                             "sight_range=450",       "lifespan=30000",         "attraction_criterion=big"};
+  std::string error;
+  for (const char* setting : all) ASSERT_TRUE(apply_parameter_setting(setting, &knobs, &error)) << error;
+  install_parameters(knobs);
+  page = help_page(NUM_HELP_PAGES + 1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_STREQ(page->line[12], "swim_cost: 0.015 (0.01)");
+  EXPECT_STREQ(page->line[HELP_PAGE_BODY_LINES - 1], "and 6 more: see tidemere-batch inspect");
 }
 
 }  // namespace

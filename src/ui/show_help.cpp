@@ -227,7 +227,7 @@ const help_page_type pages[NUM_HELP_PAGES] = {
 };
 
 // The knobs' page: the lines are rewritten in place, so drawing it allocates nothing.
-constexpr int KNOB_PAGE_INTRO_LINES = 3;
+constexpr int KNOB_PAGE_INTRO_LINES = 4;
 constexpr int KNOB_LINE_BYTES = 64;
 help_page_type knob_page;
 char knob_lines[HELP_PAGE_BODY_LINES][KNOB_LINE_BYTES];
@@ -246,7 +246,8 @@ const help_page_type* make_knob_page() {
   const parameters_type& knobs = pool_parameters();
   const parameters_type defaults;
   knob_page = {"Custom parameters",
-               {"This pool runs with knobs other than", "the defaults (from the file beside it):", ""},
+               {"This pool runs with knobs other than", "the defaults (in brackets), kept in the",
+                "knob file beside its pool file:", ""},
                {}};
   int line = KNOB_PAGE_INTRO_LINES;
   int left_out = 0;
