@@ -8,12 +8,11 @@
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml++/toml.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 #include "io/atomic_file.h"
 
@@ -23,12 +22,22 @@ constexpr std::string_view POOL_ENDING = ".tdm";
 constexpr std::string_view PARAMETER_ENDING = ".params.toml";
 constexpr std::streamoff LONGEST_FILE = 1 << 20;  // bytes; a knob file is a few kilobytes
 
+// The fewest digits that read back to the same number, in fixed notation where it
+// reads well (35000, 0.02, not 3.5e+04); the C library's, as the browser build's
+// standard library has no floating-point to_chars.
 std::string number_text(double value) {
   char text[64];
-  // Fixed notation reads better than 1e+06, and its shortest digits still read back exactly.
-  std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-  if (written.ec != std::errc()) written = std::to_chars(text, text + sizeof text, value);  // a huge one
-  return std::string(text, written.ptr);
+  if (std::fabs(value) < 1e15) {
+    for (int digits = 0; digits <= 17; digits++) {
+      std::snprintf(text, sizeof text, "%.*f", digits, value);
+      if (std::strtod(text, nullptr) == value) return text;
+    }
+  }
+  for (int digits = 1; digits <= 17; digits++) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;  // nan and inf read as themselves
 }
 
 std::string range_text(const parameter_description_type& d) {
