@@ -1,9 +1,9 @@
 // The food table.
 // Invariants: live bits are packed in bit[0 .. num_bits - 1]; every bit made
-// takes exactly a food bit's energy (a knob) out of the pool, so pool + bits never gains
-// energy here; at most one bit buds every budding period (21 frames by default); a new bit lies within the
-// margins 50 inside the pool's edge (bits moved by the mouse or pushed out of a
-// wall are not held to them). The order and number of random draws is part of
+// takes exactly a food bit's energy (a knob) out of the pool, so pool + bits
+// never gains energy here; at most one bit buds every budding period (a knob,
+// 21 frames by default); a new bit lies within the margins 50 inside the
+// pool's edge (bits moved by the mouse or pushed out of a wall are not held to them). The order and number of random draws is part of
 // the behaviour: the same stream gives the same food.
 #include "sim/food.h"
 
