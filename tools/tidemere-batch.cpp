@@ -8,6 +8,7 @@
 #include "batch/common.h"
 #include "batch/inspect.h"
 #include "batch/lineage_outputs.h"
+#include "batch/params.h"
 #include "batch/pictures.h"
 #include "batch/pool_run.h"
 #include "batch/safe_run.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   add_new_and_run_commands(&app);
   add_inspect_command(&app);
   add_lineage_command(&app);
+  add_params_command(&app);
   add_snapshot_command(&app);
   add_sweep_command(&app);
   allow_extras_everywhere(&app);

@@ -19,6 +19,7 @@
 #include "render/show_swimmers.h"
 #include "sim/food.h"
 #include "sim/genetics.h"
+#include "sim/parameters.h"
 #include "sim/pond.h"
 #include "sim/swimmer_brain.h"
 #include "sim/swimmer_table.h"
@@ -264,6 +265,16 @@ void render_sheet(sheet_type* sheet) {
     write(sheet, picture);
     forward_help_screen();
   }
+  // With knobs other than the defaults a page after the last lists them.
+  parameters_type knobs;
+  knobs.total_energy = 1000000.0;
+  knobs.mutation_chance = 0.05;
+  knobs.food_budding_period = 7;
+  knobs.attraction_criterion = OPPOSITE_COLOR_ATTRACTION;
+  install_parameters(knobs);
+  forward_help_screen();
+  write(sheet, "info_page_custom_parameters");
+  install_parameters({});
 }
 
 // A small pool whose ancestry is made here, through the simulation's own mating: sixteen founders

@@ -110,7 +110,7 @@ int write_lineage_outputs(const lineage_options_type& options) {
   start_up(options.size, 0, nullptr);
   bool compatible_version = true;
   file_report_type report = {};
-  if (!restore_pool(options.pool.c_str(), &compatible_version, &report)) {
+  if (!restore_pool_with_its_knobs(options.pool.c_str(), &compatible_version, &report)) {
     std::fprintf(stderr, "tidemere-batch: %s is refused: %s\n", options.pool.c_str(), report.reason);
     return EXIT_REFUSED;
   }

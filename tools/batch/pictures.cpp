@@ -59,7 +59,7 @@ int take_snapshot(const snapshot_options_type& options) {
   start_up(options.size, 0, nullptr);
   bool compatible_version = true;
   file_report_type report = {};
-  if (!restore_pool(options.in.c_str(), &compatible_version, &report)) {
+  if (!restore_pool_with_its_knobs(options.in.c_str(), &compatible_version, &report)) {
     std::fprintf(stderr, "tidemere-batch: %s is refused: %s\n", options.in.c_str(), report.reason);
     return EXIT_REFUSED;
   }
