@@ -63,7 +63,7 @@ check_sweep() {  # FOLDER LABEL
 expect_exit 2 sweep plan bad --criteria normal,pretty --frames 10
 grep -q "unknown criterion: pretty" err.txt || fail "unknown criterion not named: $(cat err.txt)"
 expect_exit 2 sweep plan bad --kinds random,snakes --frames 10
-expect_exit 2 sweep plan bad --replicates 1001 --frames 10
+expect_exit 2 sweep plan bad --replicates 1001 --window-streams --frames 10
 grep -q "wide-streams" err.txt || fail "too many replicates without the way out: $(cat err.txt)"
 [ -e bad ] && fail "a refused plan left a folder"
 ls -A | grep -q plan && fail "a refused plan left a work folder: $(ls -A)"
@@ -83,6 +83,10 @@ expect_exit 1 sweep collect par
 grep -q "missing (8): 0 1 2 3 4 5 6 7" out.txt || fail "collect of an empty sweep: $(cat out.txt)"
 if bash "$top/scripts/sweep-parallel.sh" par 2 >parallel.txt 2>&1; then
   check_sweep par parallel
+  # A progress line as each job ends: the last says all are done.
+  [ "$(grep -c "^[1-8] of 8 jobs done, 0 failed, [0-2] running; \(about .* left (a job takes .*, [12] at once)\|none left\)$" parallel.txt)" = 8 ] ||
+    fail "sweep-parallel.sh did not tell its progress: $(cat parallel.txt)"
+  grep -q "^8 of 8 jobs done, 0 failed, 0 running; none left$" parallel.txt || fail "no last progress line"
 else
   fail "sweep-parallel.sh: $(cat parallel.txt)"
 fi
@@ -139,7 +143,12 @@ else
     }
     plan slurm
     if id=$(bash "$top/scripts/sweep-slurm.sh" slurm 2>submit.txt | tail -1) && [ -n "$id" ]; then
+      # Status reads the folder while the array runs; it may catch any point of the sweep.
+      expect_exit 0 sweep status --line slurm
+      grep -q "^[0-8] of 8 jobs done, 0 failed, [0-2] running; " out.txt || fail "status while the array ran: $(cat out.txt)"
       wait_array "$id"
+      expect_exit 0 sweep status --line slurm
+      grep -q "^8 of 8 jobs done, 0 failed, 0 running; none left$" out.txt || fail "status of the done array: $(cat out.txt)"
       expect_exit 0 sweep collect slurm
       check_sweep slurm slurm
       for i in 0 1 2 3 4 5 6 7; do

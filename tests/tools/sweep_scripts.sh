@@ -99,7 +99,9 @@ rm -rf sweep calls.log && mkdir -p sweep/runs
 printf '%s\n' "$header" "0,random,normal,0,0,0,100" "1,froggies,similar-color,1,1000,,100" >sweep/jobs.csv
 bash "$source_dir/scripts/sweep-parallel.sh" sweep 1 >out.txt 2>err.txt || fail "a sound folder: $(cat err.txt)"
 calls=$(tr '\n' ' ' <calls.log)
-[ "$calls" = "sweep job sweep 0 -- sweep job sweep 1 -- sweep collect sweep -- " ] || fail "a sound folder ran: $calls"
+status="sweep status --line --at-once 1 sweep --"
+expected="sweep job sweep 0 -- $status sweep job sweep 1 -- $status sweep collect sweep -- "
+[ "$calls" = "$expected" ] || fail "a sound folder ran: $calls"
 rm -f calls.log
 bash "$source_dir/scripts/sweep-slurm.sh" sweep >out.txt 2>err.txt || fail "sbatch of a sound folder: $(cat err.txt)"
 grep -q -x -- "--array=0-1" calls.log || fail "sbatch array: $(tr '\n' ' ' <calls.log)"

@@ -28,6 +28,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +40,7 @@
 #include "batch/common.h"
 #include "batch/pool_run.h"
 #include "io/atomic_file.h"
+#include "kit/K_randomizer.h"
 #include "observe/stats.h"
 #include "sim/food.h"
 
@@ -46,9 +49,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The window's start-up skips (seed mod 10000) / 10 draws: streams 0 to 999, the pool of stream N
-// being that of seed 10 N. A sweep asking for more is refused unless it asks for wide streams.
+// being that of seed 10 N. Window streams lie one draw apart, so replicate r + 1 replays replicate
+// r's draws shifted by one; by default replicates are spread over the stream's whole period instead.
 constexpr uint64_t WINDOW_STREAMS = 1000;
-constexpr uint64_t ALL_STREAMS = uint64_t{1} << 32;
+constexpr uint64_t ALL_STREAMS = K_RANDOM_PERIOD;
 
 const char JOBS_FILE[] = "jobs.csv";
 const char JOBS_HEADER[] = "index,kind,criterion,replicate,stream,seed,frames";
@@ -76,6 +80,7 @@ struct plan_options_type {
   uint32_t replicates = 1;
   uint32_t frames = 0;
   uint32_t first_stream = 0;
+  bool window_streams = false;
   bool wide_streams = false;
 } plan_options;
 
@@ -397,14 +402,22 @@ int plan_sweep(const plan_options_type& options) {
   if (kinds.empty()) reject_arguments("--kinds needs at least one kind (random, neighborhoods, froggies)");
   if (criteria.empty()) reject_arguments("--criteria needs at least one criterion");
   if (options.replicates == 0) reject_arguments("--replicates must be at least 1");
+  if (options.first_stream >= ALL_STREAMS) {
+    reject_arguments("--first-stream must be below 2147483648: the stream's draws repeat after 2^31, so stream " +
+                     std::to_string(options.first_stream) + " is stream " +
+                     std::to_string(options.first_stream - ALL_STREAMS));
+  }
   const uint64_t last_stream = uint64_t{options.first_stream} + options.replicates - 1;
-  if (!options.wide_streams && last_stream >= WINDOW_STREAMS) {
+  if (options.window_streams && !options.wide_streams && last_stream >= WINDOW_STREAMS) {
     reject_arguments(std::to_string(options.replicates) + " replicates from stream " +
                      std::to_string(options.first_stream) + " need streams up to " + std::to_string(last_stream) +
                      ", but the window's start-up makes only 1000 distinct pools of a kind (streams 0 to 999, "
-                     "seeds 0, 10, ... 9990); add --wide-streams to use the runner's wider streams");
+                     "seeds 0, 10, ... 9990); add --wide-streams to go on one draw apart beyond them, or leave out "
+                     "--window-streams to spread the replicates over the whole stream");
   }
-  if (last_stream >= ALL_STREAMS) reject_arguments("the streams end at 4294967295");
+  if (options.window_streams && last_stream >= ALL_STREAMS) {
+    reject_arguments("the streams end at 2147483647 (the stream's draws repeat after 2^31)");
+  }
   const uint64_t num_jobs = uint64_t{kinds.size()} * criteria.size() * options.replicates;
   if (num_jobs > 1000000) reject_arguments("more than a million jobs: " + std::to_string(num_jobs));
 
@@ -414,13 +427,15 @@ int plan_sweep(const plan_options_type& options) {
   if (fs::exists(folder, error) || error) {
     reject_arguments(options.folder + " already exists; plan a sweep into a new folder");
   }
-  // Replicate r of every setting runs on stream first + r: settings are compared on the same pools' starts.
+  // Replicate r of every setting runs on the same stream: settings are compared on the same pools' starts.
+  const uint64_t spacing = options.window_streams ? 1 : K_spread_stream_spacing(options.replicates);
   std::string table = std::string(JOBS_HEADER) + "\n";
   int index = 0;
   for (const int kind : kinds) {
     for (const int criterion : criteria) {
       for (uint32_t r = 0; r < options.replicates; r++) {
-        const uint64_t stream = options.first_stream + uint64_t{r};
+        const uint64_t stream = options.window_streams ? options.first_stream + uint64_t{r}
+                                                       : K_spread_stream(options.first_stream, r, options.replicates);
         const std::string seed = stream < WINDOW_STREAMS ? std::to_string(stream * 10) : "";
         table += std::to_string(index++) + "," + KIND_NAMES[kind] + "," + criterion_short_name(criterion) + "," +
                  std::to_string(r) + "," + std::to_string(stream) + "," + seed + "," + std::to_string(options.frames) +
@@ -440,6 +455,10 @@ int plan_sweep(const plan_options_type& options) {
     return EXIT_REFUSED;
   }
   std::printf("planned %d jobs in %s (jobs 0 to %d)\n", index, options.folder.c_str(), index - 1);
+  if (options.replicates > 1) {
+    std::printf("replicates start %" PRIu64 " draws apart%s\n", spacing,
+                options.window_streams ? " (the window's streams)" : "");
+  }
   return EXIT_DONE;
 }
 
@@ -532,43 +551,128 @@ const char* const PLOT_COLORS[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "
                                    "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#000000", "#aec7e8"};
 constexpr int NUM_PLOT_COLORS = sizeof(PLOT_COLORS) / sizeof(PLOT_COLORS[0]);
 
-// The gnuplot script, run from the sweep folder. Every name in it is made here from the job
-// table's checked fields (numbers, kind and criterion names), never from outside text.
-std::string plot_script(const std::vector<job_type>& jobs, const std::vector<int>& complete,
-                        const std::string& picture) {
-  std::vector<std::pair<int, int>> settings;  // kind, criterion in order of first appearance
-  auto setting_of = [&settings](const job_type& job) {
-    for (size_t i = 0; i < settings.size(); i++) {
-      if (settings[i] == std::make_pair(job.kind, job.criterion)) return static_cast<int>(i);
+// The columns of bodies.csv the plot draws, and their labels.
+constexpr int NUM_PLOTTED = 2;
+const int PLOTTED_COLUMNS[NUM_PLOTTED] = {1, 3};  // 0 first (time): swimbots, mean_mass
+const char* const PLOTTED_LABELS[NUM_PLOTTED] = {"living swimbots", "mean body mass"};
+
+// One setting's replicates sample by sample: the mean and the lowest and highest replicate.
+struct band_sample_type {
+  double time;
+  double mean[NUM_PLOTTED];
+  double low[NUM_PLOTTED];
+  double high[NUM_PLOTTED];
+};
+struct setting_band_type {
+  std::string label;  // made from the job table's checked fields only
+  int replicates = 0;
+  std::vector<band_sample_type> samples;
+};
+
+// The name of a job's setting: what tells it apart from the other settings of its sweep.
+std::string setting_label(const job_type& job) {
+  return std::string(KIND_NAMES[job.kind]) + ", " + criterion_short_name(job.criterion);
+}
+
+// Reads the complete jobs' bodies.csv and folds the replicates of each setting into bands. Samples
+// are matched by time; a replicate with fewer samples shortens its setting's band to the common part.
+bool gather_bands(const fs::path& folder, const std::vector<job_type>& jobs, const std::vector<int>& complete,
+                  std::vector<setting_band_type>* bands, std::string* reason) {
+  std::string text;
+  for (const int index : complete) {
+    const job_type& job = jobs[static_cast<size_t>(index)];
+    const fs::path name = folder / "runs" / std::to_string(index) / "bodies.csv";
+    const read_result_type read = read_folder_file(name, LARGEST_PLOT, &text, reason);
+    if (read != READ_DONE) {
+      if (read == READ_MISSING) *reason = name.string() + " is missing";
+      return false;
     }
-    settings.emplace_back(job.kind, job.criterion);
-    return static_cast<int>(settings.size() - 1);
-  };
+    const std::string label = setting_label(job);
+    auto band = std::find_if(bands->begin(), bands->end(), [&label](const setting_band_type& b) { return b.label == label; });
+    if (band == bands->end()) {
+      bands->push_back({label, 0, {}});
+      band = bands->end() - 1;
+    }
+    const bool first = band->replicates == 0;
+    band->replicates++;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);  // the header
+    size_t row = 0;
+    for (; std::getline(in, line) && (first || row < band->samples.size()); row++) {
+      double values[5] = {};
+      if (std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf", &values[0], &values[1], &values[2], &values[3],
+                      &values[4]) != 5) {
+        *reason = name.string() + ", line " + std::to_string(row + 2) + " is not a sample: " + line.substr(0, 200);
+        return false;
+      }
+      if (first) band->samples.push_back({values[0], {}, {}, {}});
+      band_sample_type& sample = band->samples[row];
+      if (sample.time != values[0]) break;
+      for (int c = 0; c < NUM_PLOTTED; c++) {
+        const double v = values[PLOTTED_COLUMNS[c]];
+        sample.mean[c] += v;
+        sample.low[c] = first ? v : std::min(sample.low[c], v);
+        sample.high[c] = first ? v : std::max(sample.high[c], v);
+      }
+    }
+    band->samples.resize(std::min(band->samples.size(), row));
+  }
+  for (setting_band_type& band : *bands) {
+    for (band_sample_type& sample : band.samples) {
+      for (double& mean : sample.mean) mean /= band.replicates;
+    }
+  }
+  return true;
+}
+
+// The gnuplot script, run from the sweep folder. It carries its data (one block per setting), so
+// plot.gp draws the picture again on its own. Every name in it is made here from the job table's
+// checked fields, never from outside text.
+std::string plot_script(const std::vector<setting_band_type>& bands, const std::string& picture) {
+  int most = 0, fewest = INT32_MAX;
+  for (const setting_band_type& band : bands) {
+    most = std::max(most, band.replicates);
+    fewest = std::min(fewest, band.replicates);
+  }
+  const std::string replicates =
+      fewest == most ? std::to_string(most) : std::to_string(fewest) + " to " + std::to_string(most);
   std::string script =
       "set terminal pngcairo size 1200,900 font 'sans,11'\n"
       "set output '" + picture + "'\n"
       "set datafile separator ','\n"
       "set key outside right top\n"
       "set grid\n"
-      "set multiplot layout 2,1 title 'Sweep: every run, one colour per setting (kind, criterion)'\n"
-      "set xlabel 'time (frames)'\n";
-  using column_type = std::pair<int, const char*>;  // in bodies.csv, and its label
-  for (const auto& [column, label] : {column_type{2, "living swimbots"}, column_type{4, "mean body mass"}}) {
-    script += std::string("set ylabel '") + label + "'\nplot ";
-    std::vector<bool> titled(jobs.size(), false);
-    bool first = true;
-    for (const int index : complete) {
-      const job_type& job = jobs[static_cast<size_t>(index)];
-      const int setting = setting_of(job);
-      const bool title = !titled[static_cast<size_t>(setting)];
-      titled[static_cast<size_t>(setting)] = true;
-      script += std::string(first ? "" : ", \\\n     ") + "'runs/" + std::to_string(index) +
-                "/bodies.csv' skip 1 using 1:" + std::to_string(column) + " with lines lw 1.5 lc rgb '" +
-                PLOT_COLORS[setting % NUM_PLOT_COLORS] + "' dt " + std::to_string(1 + setting / NUM_PLOT_COLORS) +
-                (title ? std::string(" title '") + KIND_NAMES[job.kind] + ", " + criterion_short_name(job.criterion) +
-                             "'"
-                       : std::string(" notitle"));
-      first = false;
+      "set style fill transparent solid 0.18 noborder\n";
+  char number[160];
+  for (size_t s = 0; s < bands.size(); s++) {
+    script += "$setting" + std::to_string(s) + " << EOD\n";
+    for (const band_sample_type& sample : bands[s].samples) {
+      std::snprintf(number, sizeof number, "%.9g", sample.time);
+      script += number;
+      for (int c = 0; c < NUM_PLOTTED; c++) {
+        std::snprintf(number, sizeof number, ",%.6g,%.6g,%.6g", sample.mean[c], sample.low[c], sample.high[c]);
+        script += number;
+      }
+      script += "\n";
+    }
+    script += "EOD\n";
+  }
+  script += "set multiplot layout 2,1 title 'Sweep: the mean of each setting''s " + replicates +
+            " replicates; the band runs from the lowest to the highest replicate'\n"
+            "set xlabel 'time (frames)'\n";
+  for (int c = 0; c < NUM_PLOTTED; c++) {
+    script += std::string("set ylabel '") + PLOTTED_LABELS[c] + "'\nplot ";
+    const std::string mean = std::to_string(2 + 3 * c);
+    const std::string low = std::to_string(3 + 3 * c);
+    const std::string high = std::to_string(4 + 3 * c);
+    for (size_t s = 0; s < bands.size(); s++) {
+      const std::string color = std::string("lc rgb '") + PLOT_COLORS[s % NUM_PLOT_COLORS] + "'";
+      const std::string data = "$setting" + std::to_string(s);
+      script += std::string(s == 0 ? "" : ", \\\n     ") + data + " using 1:" + low + ":" + high +
+                " with filledcurves " + color + " notitle, \\\n     " + data + " using 1:" + mean +
+                " with lines lw 2 " + color + " dt " + std::to_string(1 + static_cast<int>(s) / NUM_PLOT_COLORS) +
+                " title '" + bands[s].label + "'";
     }
     script += "\n";
   }
@@ -619,14 +723,13 @@ bool run_gnuplot(const fs::path& folder, const std::string& script, std::string*
 // it again by hand. True when plot.png was made.
 bool draw_plot(const fs::path& folder, const std::vector<job_type>& jobs, const std::vector<int>& complete,
                std::string* reason) {
-  for (const int index : complete) {
-    if (!folder_entry_is_sound(folder / "runs" / std::to_string(index) / "bodies.csv", false, reason)) return false;
-  }
+  std::vector<setting_band_type> bands;
+  if (!gather_bands(folder, jobs, complete, &bands, reason)) return false;
   const std::string own = ".plot." + std::to_string(getpid());
   const std::string script = own + ".gp";
   const std::string picture = own + ".png.tmp";
   std::error_code error;
-  bool drawn = write_text_atomically(folder / script, plot_script(jobs, complete, picture), reason) &&
+  bool drawn = write_text_atomically(folder / script, plot_script(bands, picture), reason) &&
                run_gnuplot(folder, script, reason);
   fs::remove(folder / script, error);
   std::string bytes;
@@ -639,7 +742,7 @@ bool draw_plot(const fs::path& folder, const std::vector<job_type>& jobs, const 
   }
   fs::remove(folder / picture, error);
   return drawn && write_text_atomically(folder / "plot.png", bytes, reason) &&
-         write_text_atomically(folder / "plot.gp", plot_script(jobs, complete, "plot.png"), reason);
+         write_text_atomically(folder / "plot.gp", plot_script(bands, "plot.png"), reason);
 }
 
 int collect_sweep(const std::string& folder_name, const std::vector<job_type>& jobs) {
@@ -686,8 +789,122 @@ int collect_sweep(const std::string& folder_name, const std::vector<job_type>& j
     std::fprintf(stderr, "tidemere-batch: no plot: %s\n", reason.c_str());
     return EXIT_REFUSED;
   }
-  std::printf("plot of population and mean body mass: %s/plot.png\n", folder_name.c_str());
+  std::printf("plot of population and mean body mass (each setting's mean, and a band from its lowest to its "
+              "highest replicate): %s/plot.png\n",
+              folder_name.c_str());
   return result;
+}
+
+// A job whose work folder is there and whose lock some process holds is under way. The lock is
+// tried only where a work folder is, so a job starting up is not kept waiting.
+bool job_is_running(const fs::path& runs, int index, const std::vector<int>& working) {
+  if (std::find(working.begin(), working.end(), index) == working.end()) return false;
+  const fs::path name = runs / (std::to_string(index) + ".lock");
+  const int lock = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (lock < 0) return false;
+  struct stat status {};
+  bool held = false;
+  if (::fstat(lock, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (::flock(lock, LOCK_SH | LOCK_NB) == 0) {
+      ::flock(lock, LOCK_UN);
+    } else {
+      held = errno == EWOULDBLOCK;
+    }
+  }
+  ::close(lock);
+  return held;
+}
+
+// "1 h 02 min", "4 min 05 s", "12 s".
+std::string duration_text(double seconds) {
+  const long whole = std::lround(std::max(0.0, seconds));
+  char text[64];
+  if (whole >= 3600) {
+    std::snprintf(text, sizeof text, "%ld h %02ld min", whole / 3600, whole / 60 % 60);
+  } else if (whole >= 60) {
+    std::snprintf(text, sizeof text, "%ld min %02ld s", whole / 60, whole % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%ld s", whole);
+  }
+  return text;
+}
+
+struct status_options_type {
+  std::string folder;
+  bool line = false;
+  uint32_t at_once = 0;  // 0: as many as run now
+} status_options;
+
+// How far a sweep has come, read from its folder alone, so it answers for jobs run by any
+// runner on any machine (GNU parallel here, a Slurm array elsewhere) while they run.
+int sweep_status(const status_options_type& options, const std::vector<job_type>& jobs) {
+  const fs::path runs = fs::path(options.folder) / "runs";
+  std::string reason;
+  if (!folder_entry_is_sound(runs, true, &reason)) {
+    std::fprintf(stderr, "tidemere-batch: %s\n", reason.c_str());
+    return EXIT_REFUSED;
+  }
+  std::vector<int> working;  // jobs with a work folder (.INDEX.HOST.PID)
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(runs, error)) {
+    const std::string name = entry.path().filename().string();
+    uint64_t index = 0;
+    const size_t dot = name.find('.', 1);
+    if (name[0] == '.' && dot != std::string::npos && parse_number(name.substr(1, dot - 1), INT32_MAX, &index)) {
+      working.push_back(static_cast<int>(index));
+    }
+  }
+  size_t complete = 0, running = 0;
+  double seconds = 0.0;
+  std::vector<int> failed;
+  for (const job_type& job : jobs) {
+    std::string row;
+    const job_state_type state = look_at_job_folder(runs, job, &row, &reason);
+    if (state == JOB_MISMATCH || state == JOB_REFUSED) {
+      std::fprintf(stderr, "tidemere-batch: %s\n", reason.c_str());
+      return EXIT_REFUSED;
+    }
+    if (state == JOB_COMPLETE) {
+      complete++;
+      seconds += std::strtod(row.c_str() + row.rfind(',') + 1, nullptr);
+    } else if (job_is_running(runs, job.index, working)) {
+      running++;
+    } else if (fs::exists(runs / (std::to_string(job.index) + ".failed"), error)) {
+      failed.push_back(job.index);
+    }
+  }
+  const size_t left = jobs.size() - complete - failed.size();
+  const size_t waiting = left - running;
+  std::string estimate;
+  if (left == 0) {
+    estimate = "none left";
+  } else if (complete == 0) {
+    estimate = "time left unknown until a job completes";
+  } else if (running == 0 && options.at_once == 0) {
+    estimate = "nothing is running";
+  } else {
+    const double mean = seconds / static_cast<double>(complete);
+    const size_t at_once = options.at_once != 0 ? std::min<size_t>(options.at_once, left) : running;
+    estimate = "about " + duration_text(mean * static_cast<double>(left) / static_cast<double>(at_once)) +
+               " left (a job takes " + duration_text(mean) + ", " + std::to_string(at_once) + " at once)";
+  }
+  if (options.line) {
+    std::printf("%zu of %zu jobs done, %zu failed, %zu running; %s\n", complete, jobs.size(), failed.size(), running,
+                estimate.c_str());
+    return EXIT_DONE;
+  }
+  std::printf("jobs:      %zu\n", jobs.size());
+  std::printf("complete:  %zu\n", complete);
+  std::printf("failed:    %zu\n", failed.size());
+  std::printf("running:   %zu\n", running);
+  std::printf("waiting:   %zu\n", waiting);
+  std::printf("estimate:  %s\n", estimate.c_str());
+  if (!failed.empty()) {
+    std::string indices;
+    for (const int index : failed) indices += " " + std::to_string(index);
+    std::printf("failed jobs (why: runs/INDEX.failed):%s\n", indices.c_str());
+  }
+  return EXIT_DONE;
 }
 
 const char SWEEP_FOOTER[] =
@@ -696,10 +913,20 @@ const char SWEEP_FOOTER[] =
     "stats.csv, events.csv, bodies.csv, summary.csv), runs/INDEX.failed when a job\n"
     "last failed, runs/INDEX.lock (runs of one job take turns), and after 'collect'\n"
     "summary.csv and plot.png. A job folder that ran another line than jobs.csv\n"
-    "now has stops 'job' and 'collect' (exit 1). Replicate r of every setting runs on stream\n"
-    "first + r, so settings start from the same pools; the seed column gives the\n"
-    "window's seed of the same pool (none beyond stream 999).\n"
-    "Run the jobs with scripts/sweep-parallel.sh DIR or scripts/sweep-slurm.sh DIR.";
+    "now has stops 'job' and 'collect' (exit 1).\n"
+    "Replicate r of every setting runs on the same stream, so settings start from\n"
+    "the same pools. By default (spread streams) the replicates lie far apart on the\n"
+    "random stream, whose draws repeat after 2^31: with R replicates, replicate r\n"
+    "starts first + r x 2^31 / R' draws on (R' is R rounded up to a power of two),\n"
+    "so no replicate replays another's draws for at least that many draws. With\n"
+    "--window-streams replicate r runs on stream first + r instead: the window's own\n"
+    "pools (the window's seed 10 x stream, up to stream 999), one draw apart, so\n"
+    "replicate r + 1 replays replicate r's draws shifted by one. The seed column\n"
+    "gives the window's seed of the same pool (none beyond stream 999).\n"
+    "Run the jobs with scripts/sweep-parallel.sh DIR or scripts/sweep-slurm.sh DIR;\n"
+    "'sweep status DIR' tells how far they have come, from any machine that sees\n"
+    "the folder. plot.png draws each setting's mean over its replicates with a band\n"
+    "from the lowest to the highest replicate at each sample.";
 
 }  // namespace
 
@@ -721,9 +948,14 @@ void add_sweep_command(CLI::App* app) {
   add_count_option(plan, "--replicates", &plan_options.replicates, nullptr, "Runs of each setting (default 1).");
   add_count_option(plan, "--frames", &plan_options.frames, nullptr, "Frames each run lasts.")->required();
   add_count_option(plan, "--first-stream", &plan_options.first_stream, nullptr,
-                   "The first replicate's stream (default 0); replicate r runs on stream first + r.");
+                   "The first replicate's stream, 0 to 2147483647 (default 0).");
+  CLI::Option* window = plan->add_flag(
+      "--window-streams", plan_options.window_streams,
+      "Replicate r runs on stream first + r, one draw after the last: the window's own pools (seed 10 x stream), "
+      "but each replicate replays the one before shifted by a draw. Without it replicates are spread far apart.");
   plan->add_flag("--wide-streams", plan_options.wide_streams,
-                 "Allows streams from 1000 on: pools the window's start-up never makes (see new --help).");
+                 "With --window-streams, allows streams from 1000 on: pools the window's start-up never makes.")
+      ->needs(window);
   plan->callback([] { choose_command([] { return plan_sweep(plan_options); }); });
 
   CLI::App* job = sweep->add_subcommand("job", "Runs one job of the table into DIR/runs/INDEX, unless complete.");
@@ -748,6 +980,20 @@ void add_sweep_command(CLI::App* app) {
     }
     const job_type chosen = jobs[job_options.index];
     choose_command([chosen] { return run_job(job_options.folder, chosen); });
+  });
+
+  CLI::App* status = sweep->add_subcommand(
+      "status", "Tells how far a sweep has come, also while its jobs run (here or as a Slurm array): jobs complete, "
+                "failed, running and waiting, and an estimate of the time left. Exit 0 whenever the folder reads.");
+  status->add_option("folder", status_options.folder, "The sweep folder.")->required()->type_name("DIR");
+  status->add_flag("--line", status_options.line, "All of it on one line, for a progress display.");
+  add_count_option(status, "--at-once", &status_options.at_once, nullptr,
+                   "Jobs that run at once, for the estimate (default: as many as are running now).");
+  status->callback([] {
+    std::vector<job_type> jobs;
+    std::string reason;
+    if (!read_jobs(status_options.folder, &jobs, &reason)) reject_arguments(reason);
+    choose_command([jobs] { return sweep_status(status_options, jobs); });
   });
 
   CLI::App* collect = sweep->add_subcommand(
