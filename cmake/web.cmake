@@ -4,6 +4,11 @@
 list(FILTER core_sources EXCLUDE REGEX "/src/kit/K_png\\.cpp$")
 add_library(tidemere_core STATIC ${core_sources})
 target_include_directories(tidemere_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+# The host's toml++ headers through a folder of their own: the host's include
+# folder as a whole would bring its C library's headers into the browser build.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/toml-include)
+file(CREATE_LINK ${TOMLPLUSPLUS_INCLUDE_DIR}/toml++ ${CMAKE_BINARY_DIR}/toml-include/toml++ SYMBOLIC)
+target_include_directories(tidemere_core SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/toml-include)
 file(GLOB host_rule_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/host_*.cpp)
 add_library(tidemere_host_rules STATIC ${host_rule_sources})
 target_link_libraries(tidemere_host_rules PUBLIC tidemere_core)

@@ -29,7 +29,7 @@ ensure_packages() {
 }
 
 # What a build of the programs needs; the window also needs SDL2.
-BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config libpng-dev libcli11-dev)
+BUILD_PACKAGES=(cmake g++ make ninja-build pkg-config libpng-dev libcli11-dev libtomlplusplus-dev)
 # What the tests and benchmarks need, and the compile cache test.sh uses.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev ccache)
 APP_PACKAGES=(libsdl2-dev)

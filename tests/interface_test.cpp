@@ -789,15 +789,25 @@ TEST(StatusLineTest, SaysTheFrameTheSpeedTheSwimbotsAndTheCriterionInTheDetailTh
     const char* text;
   };
   const line_case cases[] = {
-      {{120, 1, 0, false, 200, 1, 77}, 2, "frame 120  x1  200 swimbots  attraction: normal  seed 77"},
-      {{4000000000u, 8, 0, false, 1, 11, 0}, 2, "frame 4000000000  x8  1 swimbots  attraction: crooked  seed 0"},
-      {{5, 0, 0, false, 999, 7, 1}, 2, "frame 5  max  999 swimbots  attraction: opposite color  seed 1"},
-      {{5, 0, 1850, false, 999, 0, 1}, 2, "frame 5  max 1850/s  999 swimbots  attraction: none  seed 1"},
-      {{5, 0, 1850, true, 30, 12, 1}, 2, "frame 5  paused  30 swimbots  attraction: unknown  seed 1"},
-      {{5, 0, 1850, false, 999, 3, 1}, 1, "frame 5  max 1850/s  999 swimbots  attraction: big"},
-      {{5, 64, 0, false, 999, 3, 1}, 0, "frame 5  x64  999 alive  big"},
-      {{9, 4, 0, false, 0, 1, 1}, 2, "frame 9  x4  no swimbot left: start a new pool (P)"},
-      {{9, 4, 0, true, 0, 1, 1}, 0, "frame 9  paused  none left: new pool (P)"},
+      {{120, 1, 0, false, 200, 1, 77, false}, 2, "frame 120  x1  200 swimbots  attraction: normal  seed 77"},
+      {{4000000000u, 8, 0, false, 1, 11, 0, false},
+       2,
+       "frame 4000000000  x8  1 swimbots  attraction: crooked  seed 0"},
+      {{5, 0, 0, false, 999, 7, 1, false}, 2, "frame 5  max  999 swimbots  attraction: opposite color  seed 1"},
+      {{5, 0, 1850, false, 999, 0, 1, false}, 2, "frame 5  max 1850/s  999 swimbots  attraction: none  seed 1"},
+      {{5, 0, 1850, true, 30, 12, 1, false}, 2, "frame 5  paused  30 swimbots  attraction: unknown  seed 1"},
+      {{5, 0, 1850, false, 999, 3, 1, false}, 1, "frame 5  max 1850/s  999 swimbots  attraction: big"},
+      {{5, 64, 0, false, 999, 3, 1, false}, 0, "frame 5  x64  999 alive  big"},
+      {{9, 4, 0, false, 0, 1, 1, false}, 2, "frame 9  x4  no swimbot left: start a new pool (P)"},
+      {{9, 4, 0, true, 0, 1, 1, false}, 0, "frame 9  paused  none left: new pool (P)"},
+      // Knobs other than the defaults are told in every detail.
+      {{120, 1, 0, false, 200, 1, 77, true},
+       2,
+       "frame 120  x1  200 swimbots  attraction: normal  custom parameters  seed 77"},
+      {{5, 0, 1850, false, 999, 3, 1, true},
+       1,
+       "frame 5  max 1850/s  999 swimbots  attraction: big  custom parameters"},
+      {{5, 64, 0, false, 999, 3, 1, true}, 0, "frame 5  x64  999 alive  big  custom"},
   };
   for (const line_case& c : cases) {
     char text[STATUS_LINE_BYTES];

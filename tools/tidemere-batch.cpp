@@ -7,6 +7,7 @@
 
 #include "batch/common.h"
 #include "batch/inspect.h"
+#include "batch/params.h"
 #include "batch/pictures.h"
 #include "batch/pool_run.h"
 #include "batch/safe_run.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   app.allow_extras();
   add_new_and_run_commands(&app);
   add_inspect_command(&app);
+  add_params_command(&app);
   add_snapshot_command(&app);
   add_sweep_command(&app);
   allow_extras_everywhere(&app);

@@ -12,6 +12,7 @@
 #include "kit/K_buttons.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_randomizer.h"
+#include "sim/parameters.h"
 #include "sim/swimmers.h"
 #include "tool_arguments.h"
 #include "tool_outputs.h"
@@ -206,6 +207,16 @@ void render_sheet(sheet_type* sheet) {
     write(sheet, picture);
     forward_help_screen();
   }
+  // With knobs other than the defaults a page after the last lists them.
+  parameters_type knobs;
+  knobs.total_energy = 1000000.0;
+  knobs.mutation_chance = 0.05;
+  knobs.food_budding_period = 7;
+  knobs.attraction_criterion = OPPOSITE_COLOR_ATTRACTION;
+  install_parameters(knobs);
+  forward_help_screen();
+  write(sheet, "info_page_custom_parameters");
+  install_parameters({});
 }
 
 const char PROGRAM[] = "tidemere-interface-sheet";

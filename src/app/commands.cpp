@@ -24,6 +24,7 @@
 #include "render/scene_view.h"
 #include "sim/attraction.h"
 #include "sim/food.h"
+#include "sim/parameters.h"
 #include "sim/pond.h"
 #include "sim/swimmers.h"
 #include "ui/interface.h"
@@ -218,6 +219,8 @@ void start_new_pool_from_interface(SwimmerInitialization scheme) {
     return;
   }
   forget_selection();
+  // Knobs belong to a pool: the window sets none, so a new pool has the defaults.
+  install_parameters({});
   start_new_pool(scheme);
   set_mate_attraction_setting_in_interface(static_cast<Attraction_criterion>(get_attraction_criterion()));
   switch_file_screen(0);

@@ -34,6 +34,7 @@
 #include "ui/status_line.h"
 #include "sim/attraction.h"
 #include "sim/food.h"
+#include "sim/parameters.h"
 #include "sim/pond.h"
 
 namespace {
@@ -189,7 +190,7 @@ void show_window(const K_window_type& window) {
   if (t.status_line_shown) {
     const status_line_facts_type facts = {get_simulation_time(), frames_per_turn(t.speed_level), t.frames_per_second,
                                           t.paused, get_number_of_swimmers(), get_attraction(),
-                                          controller.clock_reading};
+                                          controller.clock_reading, !parameters_are_default(pool_parameters())};
     show_status_line(facts);
   }
   swapbuffers(window);

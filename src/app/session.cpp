@@ -16,7 +16,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string>
+
+#include "io/atomic_file.h"
+#include "io/parameter_file.h"
 
 #include "kit/K_assert.h"
 #include "kit/K_file_io.h"
@@ -33,6 +38,24 @@ namespace {
 
 // Reset whole by initialize_session.
 session_type session = {};
+
+// While a load checks a file against the file's own knobs: the running pool's,
+// which its backup is saved with.
+parameters_type knobs_of_running_pool;
+
+bool back_up_running_pool_with_its_knobs() {
+  const parameters_type file_knobs = pool_parameters();
+  install_parameters(knobs_of_running_pool);
+  const bool saved = back_up_running_pool();
+  install_parameters(file_knobs);
+  return saved;
+}
+
+void refuse_in_report(file_report_type* report, PoolFileStatus status, const std::string& reason) {
+  if (report == nullptr) return;
+  report->status = status;
+  std::snprintf(report->reason, sizeof report->reason, "%s", reason.c_str());
+}
 
 void reset_swimbot_trail() {
   swimbot_trail_type& trail = session.trail;
@@ -181,9 +204,16 @@ void advance_swimbot_trail() {
 bool restore_recent_pool(bool* compatible_version, bool* set_aside) {
   char recent[K_FILE_LOCATION_BYTES];
   K_file_location(RECENT_POOL_FILE_NAME, recent);
-  const bool restored = restore_pool(recent, compatible_version, nullptr);
+  // Knobs that do not read refuse the pool as a damaged file does.
+  parameters_type knobs;
+  bool restored = false;
+  if (read_knobs_beside_pool(recent, &knobs, nullptr)) {
+    install_parameters(knobs);
+    restored = restore_pool(recent, compatible_version, nullptr);
+  }
   bool moved = false;
   if (!restored) {
+    install_parameters({});
     moved = set_aside_refused_recent_pool();
     if (moved) show_refused_pool_notice();
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
@@ -243,8 +273,16 @@ bool restore_pool(const char* name, bool* compatible_version, file_report_type* 
 }
 
 bool replace_pool_from_file(const char* name, bool* compatible_version, file_report_type* report) {
+  parameters_type file_knobs;
+  if (!read_knobs_beside_pool(name, &file_knobs, report)) return false;
+  // The file is checked against its own knobs (its energy budget); the backup keeps the running pool's.
+  knobs_of_running_pool = pool_parameters();
+  install_parameters(file_knobs);
   uint32_t loaded_time = 0;
-  if (!load_pool_file(&loaded_time, name, compatible_version, report, back_up_running_pool)) return false;
+  if (!load_pool_file(&loaded_time, name, compatible_version, report, back_up_running_pool_with_its_knobs)) {
+    install_parameters(knobs_of_running_pool);
+    return false;
+  }
   session.time = loaded_time;
   session.census = {};
   forget_selection();
@@ -253,7 +291,57 @@ bool replace_pool_from_file(const char* name, bool* compatible_version, file_rep
   return true;
 }
 
-bool save_pool(const char* name, file_report_type* report) { return save_pool_file(session.time, name, report); }
+bool read_knobs_beside_pool(const char* name, parameters_type* knobs, file_report_type* report) {
+  *knobs = {};
+  const std::string knob_file = parameter_file_name_for_pool(name);
+  std::error_code missing;
+  if (!std::filesystem::exists(knob_file, missing)) return true;
+  std::string error;
+  if (read_parameter_file(knob_file, knobs, &error)) return true;
+  refuse_in_report(report, PoolFileRefused, "the knobs beside it are refused: " + error);
+  return false;
+}
+
+bool save_pool(const char* name, file_report_type* report, PoolKnobFile* knob_file) {
+  const parameters_type& knobs = pool_parameters();
+  const std::string knob_name = parameter_file_name_for_pool(name);
+  const bool custom = !parameters_are_default(knobs);
+  if (knob_file != nullptr) *knob_file = POOL_KNOB_FILE_NONE;
+  atomic_file_type pending;
+  if (custom) {
+    const std::string text = parameter_file_text(knobs);
+    if (!begin_atomic_file(&pending, knob_name.c_str()) ||
+        !write_atomic_file(&pending, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
+      refuse_in_report(report, PoolFileCantSave,
+                       "its knobs could not be written to " + knob_name + ": " + pending.reason);
+      return false;
+    }
+  }
+  if (!save_pool_file(session.time, name, report)) {
+    if (custom) abandon_atomic_file(&pending);
+    return false;
+  }
+  if (custom) {
+    if (!commit_atomic_file(&pending)) {
+      refuse_in_report(report, PoolFileCantSave,
+                       "the pool was saved but its knobs could not be written to " + knob_name + ": " + pending.reason);
+      return false;
+    }
+    if (knob_file != nullptr) *knob_file = POOL_KNOB_FILE_WRITTEN;
+    return true;
+  }
+  // Knobs of an earlier save no longer describe this pool.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(knob_name, error)) return true;
+  if (!std::filesystem::remove(knob_name, error)) {
+    refuse_in_report(report, PoolFileCantSave,
+                     "the pool was saved but " + knob_name + ", knobs it no longer has, could not be removed: " +
+                         error.message());
+    return false;
+  }
+  if (knob_file != nullptr) *knob_file = POOL_KNOB_FILE_REMOVED;
+  return true;
+}
 
 bool back_up_running_pool() {
   char previous[K_FILE_LOCATION_BYTES];

@@ -8,6 +8,7 @@
 
 #include "io/save_load.h"
 #include "kit/K_vector_tools.h"
+#include "sim/parameters.h"
 #include "sim/swimmers.h"
 
 constexpr int SWIMBOT_TRAIL_MAX_NODES = 50;
@@ -90,16 +91,34 @@ void start_fresh_random_pool();
 // (time 0, pool, microscope, swimbots, food, statistics, activity tracking).
 void start_new_pool(SwimmerInitialization scheme);
 // Loads a pool file into the running pool and takes its time; on failure
-// nothing changes. The report may be nullptr.
+// nothing changes. The report may be nullptr. The installed knobs stay: the
+// caller installs the pool's own first (read_knobs_beside_pool).
 bool restore_pool(const char* name, bool* compatible_version, file_report_type* report);
 // Loads a pool file in place of the running pool, as the pool file screen does:
 // once the file has passed every check the running pool goes to the backup,
 // then the file's pool is installed (the file is read and decoded once), the
-// selection is forgotten and the interface takes the loaded criterion. On
-// failure nothing changes; when only the backup failed the report stays OK.
+// selection is forgotten and the interface takes the loaded criterion. The
+// pool's knobs come with it (the defaults when none lie beside it); a knob file
+// beside it that does not read refuses the pool. On failure nothing changes
+// (the knobs neither); when only the backup failed the report stays OK.
 bool replace_pool_from_file(const char* name, bool* compatible_version, file_report_type* report);
-// Saves the running pool with the current time; true when the file reached the disk.
-bool save_pool(const char* name, file_report_type* report);
+
+// A pool's knobs lie beside its file (io/parameter_file: pool.tdm, pool.params.toml)
+// when they are not the defaults.
+// Reads them into *knobs, the defaults when there is no such file. A file that does
+// not read: false, the report (may be nullptr) refused with the file, line and knob.
+bool read_knobs_beside_pool(const char* name, parameters_type* knobs, file_report_type* report);
+// What a save did with the knob file beside the pool.
+enum PoolKnobFile : int32_t {
+  POOL_KNOB_FILE_NONE = 0,     // default knobs, and no knob file was there
+  POOL_KNOB_FILE_WRITTEN = 1,  // the installed knobs are not the defaults
+  POOL_KNOB_FILE_REMOVED = 2,  // default knobs: a knob file of an earlier save was removed
+};
+// Saves the running pool with the current time, and its knobs beside it: custom
+// knobs are written to a temporary first and take their name once the pool is
+// saved; with the defaults a knob file left there is removed. True when the pool
+// and its knobs reached the disk. knob_file (may be nullptr) tells what became of it.
+bool save_pool(const char* name, file_report_type* report, PoolKnobFile* knob_file = nullptr);
 // Saves the running pool to the backup file, atomically; done before a new or
 // loaded pool replaces it, so one mistaken click loses nothing.
 bool back_up_running_pool();

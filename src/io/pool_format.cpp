@@ -16,6 +16,7 @@
 #include "kit/K_vector_tools.h"
 #include "sim/attraction.h"
 #include "sim/embryology.h"
+#include "sim/parameters.h"
 
 namespace {
 
@@ -382,13 +383,13 @@ constexpr float HEAVIEST_PART = MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PART_THICK
 // swimbot, and a pool saved then keeps it doubled, so it gets ample room.
 constexpr float FASTEST_MUSCLE = static_cast<float>(MAX_SWIMMER_FREQUENCY) * 1024.0f;
 constexpr float GREATEST_MUSCLE_ANGLE = 360.0f;  // degrees or radians: phase, bend, turn phase
-// Energy: a pool holds TOTAL_SYSTEM_ENERGY in all, exactly so at each statistics
-// sample; a swimbot's energy is never negative, the water's may be. No store
-// comes near twice the budget. Between samples float rounding moves the total
-// by less than one unit in thousands of frames; a file holding more than a
-// hundredth beyond the budget was not saved by a running pool.
-constexpr float GREATEST_ENERGY = 2.0f * TOTAL_SYSTEM_ENERGY;
-constexpr double ENERGY_DRIFT = 0.01 * TOTAL_SYSTEM_ENERGY;
+// Energy: a pool holds the installed knobs' total_energy in all (the budget),
+// exactly so at each statistics sample; a swimbot's energy is never negative, the
+// water's may be. No store comes near twice the budget. Between samples float
+// rounding moves the total by less than one unit in thousands of frames; a file
+// holding more than a hundredth beyond the budget was not saved by a running pool.
+float energy_budget() { return static_cast<float>(pool_parameters().total_energy); }
+float greatest_energy() { return 2.0f * energy_budget(); }
 // A swimbot's efficiency divides the distance it swam by an energy burn that may
 // come near zero, so it has no small bound (a frame reaches about 1e12); the
 // pool's mean sums a thousand of them, which stays finite while each is below 1e30.
@@ -435,9 +436,9 @@ bool check_swimmer(const swimmer_type& s, int record, file_report_type* report) 
     return refuse(report, "swimbot record %d: genital %d is not one of its parts", record, s.genital);
   if (!finite_motion(s))
     return refuse(report, "swimbot record %d: its position, motion or energy is not a finite number", record);
-  if (!within_range(s.energy, 0.0f, GREATEST_ENERGY))
+  if (!within_range(s.energy, 0.0f, greatest_energy()))
     return refuse(report, "swimbot record %d: energy %g is outside 0 to %g", record, static_cast<double>(s.energy),
-                  static_cast<double>(GREATEST_ENERGY));
+                  static_cast<double>(greatest_energy()));
   if (!within_range(s.energy_efficiency, -GREATEST_EFFICIENCY, GREATEST_EFFICIENCY))
     return refuse(report, "swimbot record %d: energy efficiency %g is beyond anything a swimbot reaches", record,
                   static_cast<double>(s.energy_efficiency));
@@ -576,9 +577,10 @@ bool check_pond(const pond_type& pond, file_report_type* report) {
     return refuse(report, "the pool's size %g or edge (%g, %g to %g, %g) is not the pool's %g", static_cast<double>(pond.size),
                   static_cast<double>(e.left), static_cast<double>(e.bottom), static_cast<double>(e.right),
                   static_cast<double>(e.top), static_cast<double>(POND_SIZE));
-  if (!std::isfinite(pond.energy_level) || !within_range(pond.energy_level, -GREATEST_ENERGY, GREATEST_ENERGY))
+  const float greatest = greatest_energy();
+  if (!std::isfinite(pond.energy_level) || !within_range(pond.energy_level, -greatest, greatest))
     return refuse(report, "the pool's energy %g is outside %g to %g", static_cast<double>(pond.energy_level),
-                  static_cast<double>(-GREATEST_ENERGY), static_cast<double>(GREATEST_ENERGY));
+                  static_cast<double>(-greatest), static_cast<double>(greatest));
   return check_wall(pond.obstacle_1, 1, report) && check_wall(pond.obstacle_2, 2, report);
 }
 
@@ -591,11 +593,14 @@ bool check_pond(const pond_type& pond, file_report_type* report) {
 // below zero to make up the difference. It is refused rather than corrected, so a
 // file loads as it was saved.
 bool energy_within_budget(const pool_file_contents_type& c, file_report_type* report) {
-  double total = static_cast<double>(c.pond.energy_level) + static_cast<double>(c.num_food_bits) * FOOD_BIT_ENERGY;
+  const parameters_type& knobs = pool_parameters();
+  const double budget = static_cast<double>(energy_budget());
+  double total = static_cast<double>(c.pond.energy_level) +
+                 static_cast<double>(c.num_food_bits) * static_cast<double>(static_cast<float>(knobs.food_bit_energy));
   for (int i = 0; i < c.num_swimmers; ++i) total += c.swimmer[i].energy;
-  if (!(total - TOTAL_SYSTEM_ENERGY <= ENERGY_DRIFT))
+  if (!(total - budget <= 0.01 * budget))
     return refuse(report, "the energy of pool, food and swimbots adds up to %.1f, more than the pool's %g", total,
-                  static_cast<double>(TOTAL_SYSTEM_ENERGY));
+                  budget);
   return true;
 }
 

@@ -2,12 +2,13 @@
 //
 // Invariants: counter lies in 0..999; samples occupy entries 1..counter until
 // the series first fill, then 0..999 oldest first. Right after a sample the
-// pool's energy, the food's and the swimbots' sum to 35000 (the difference
+// pool's energy, the food's and the swimbots' sum to the knob total_energy (the difference
 // measured at the sample is poured into, or taken from, the pool).
 #include "observe/stats.h"
 
 #include "kit/K_assert.h"
 #include "sim/food.h"
+#include "sim/parameters.h"
 #include "sim/pond.h"
 #include "sim/swimmers.h"
 
@@ -93,9 +94,10 @@ void compute_statistics(uint32_t Time) {
   statistics.energy_efficiency[c] = swimmers > 0 ? get_average_energy_efficiency() : 0.0f;
   statistics.birth_rate[c] = swimmers > 0 ? get_average_num_offspring() : 0.0f;
   statistics.pond_energy[c] = pond_energy_level();
-  statistics.food_energy[c] = static_cast<float>(statistics.food_count[c]) * FOOD_BIT_ENERGY;
+  const parameters_type& knobs = pool_parameters();
+  statistics.food_energy[c] = static_cast<float>(statistics.food_count[c]) * static_cast<float>(knobs.food_bit_energy);
   statistics.total_energy[c] = statistics.pond_energy[c] + statistics.food_energy[c] + statistics.swimmer_energy[c];
-  add_to_pond_energy_level(TOTAL_SYSTEM_ENERGY - statistics.total_energy[c]);
+  add_to_pond_energy_level(static_cast<float>(knobs.total_energy) - statistics.total_energy[c]);
 }
 
 void get_stats_data_for_saving_file(statistics_type* stats_data) { copy_saved_fields(stats_data, statistics); }

@@ -8,7 +8,7 @@
 
 constexpr int MAX_STATISTICS_SAMPLES = 1000;       // entries per series
 constexpr uint32_t STATISTICS_SAMPLE_PERIOD = 100;  // frames
-constexpr float TOTAL_SYSTEM_ENERGY = 35000.0f;     // pool + food + swimbots after each sample
+constexpr float TOTAL_SYSTEM_ENERGY = 35000.0f;     // by default (the knob total_energy): pool + food + swimbots after each sample
 
 // Samples sit in entries 1..counter until the series first fill, then in
 // 0..999 oldest first. The pool file stores the record field by field;

@@ -1,7 +1,7 @@
 // The food table.
 // Invariants: live bits are packed in bit[0 .. num_bits - 1]; every bit made
-// takes exactly FOOD_BIT_ENERGY out of the pool, so pool + bits never gains
-// energy here; at most one bit buds every 21 frames; a new bit lies within the
+// takes exactly a food bit's energy (a knob) out of the pool, so pool + bits never gains
+// energy here; at most one bit buds every budding period (21 frames by default); a new bit lies within the
 // margins 50 inside the pool's edge (bits moved by the mouse or pushed out of a
 // wall are not held to them). The order and number of random draws is part of
 // the behaviour: the same stream gives the same food.
@@ -11,6 +11,7 @@
 
 #include "kit/K_assert.h"
 #include "kit/K_randomizer.h"
+#include "sim/parameters.h"
 #include "sim/pond.h"
 
 namespace {
@@ -25,9 +26,7 @@ constexpr float pond_margin_top = 3950.0f;
 constexpr float pond_margin_width = pond_margin_right - pond_margin_left;
 constexpr float pond_margin_height = pond_margin_top - pond_margin_bottom;
 
-constexpr double START_UP_DISK_RADIUS = 1600.0;
 constexpr float MAX_BUDDING_OFFSET = 3000.0f;
-constexpr double NEW_COLOR_CHANCE = 0.3;
 constexpr double GRAB_DISTANCE_SQUARED = 100.0;
 constexpr double SEARCH_DISTANCE_SQUARED = 8000000.0;
 
@@ -58,13 +57,13 @@ void make_food_bit_in_start_up_disk() {
   food_bit_type* bit = &food.bit[food.num_bits];
   double x = 0.0;
   double y = 0.0;
-  K_get_random_location_in_disk(0.0, 0.0, START_UP_DISK_RADIUS, &x, &y);
+  K_get_random_location_in_disk(0.0, 0.0, pool_parameters().start_disk_radius, &x, &y);
   K_set_2D(&bit->position, x, y);
   bit->velocity = {0.0f, 0.0f};
   bit->color = random_food_color();
   reflect_bit_off_margins(bit);
   food.num_bits += 1;
-  add_to_pond_energy_level(-FOOD_BIT_ENERGY);
+  add_to_pond_energy_level(-static_cast<float>(pool_parameters().food_bit_energy));
 }
 
 // Each axis offset is a product of two draws, so short hops are far likelier than long ones.
@@ -88,14 +87,14 @@ void bud_food_bit() {
   const vector_2D_type offset = {xx * MAX_BUDDING_OFFSET, yy * MAX_BUDDING_OFFSET};
   bit->position = K_add_2D(parent_position, offset);
   bit->velocity = {0.0f, 0.0f};
-  if (K_random() < NEW_COLOR_CHANCE) bit->color = random_food_color();
+  if (K_random() < pool_parameters().food_color_change_chance) bit->color = random_food_color();
 
   // A wall in the way sends the bit to the other side; that place is not tested again.
   if (obscured_by_pond_obstacle(parent_position, bit->position)) {
     bit->position = K_subtract_2D(parent_position, offset);
   }
   reflect_bit_off_margins(bit);
-  add_to_pond_energy_level(-FOOD_BIT_ENERGY);
+  add_to_pond_energy_level(-static_cast<float>(pool_parameters().food_bit_energy));
 }
 
 // Shifts a bit inside a wall across it by half the wall's thickness, away from its centre line.
@@ -130,17 +129,18 @@ void clear_food() {
 
 void initialize_food() {
   clear_food();
-  if (food.num_bits < MAX_FOOD_BITS && pond_energy_level() > FOOD_BIT_ENERGY) {
+  if (food.num_bits < MAX_FOOD_BITS && pond_energy_level() > static_cast<float>(pool_parameters().food_bit_energy)) {
     make_food_bit_in_start_up_disk();
     while (food.num_bits < MAX_FOOD_BITS && pond_energy_level() > 0.0f) make_food_bit_in_start_up_disk();
   }
 }
 
 void compute_food() {
+  const parameters_type& knobs = pool_parameters();
   food.clock += 1;
-  if (food.clock < FOOD_BUDDING_PERIOD) return;
+  if (food.clock < knobs.food_budding_period) return;
   food.clock = 0;
-  if (food.num_bits >= MAX_FOOD_BITS || !(pond_energy_level() > FOOD_BIT_ENERGY)) return;
+  if (food.num_bits >= MAX_FOOD_BITS || !(pond_energy_level() > static_cast<float>(knobs.food_bit_energy))) return;
   // With every bit eaten there is no parent: start afresh as the start-up filling does.
   if (food.num_bits == 0) {
     make_food_bit_in_start_up_disk();

@@ -6,6 +6,7 @@
 
 constexpr int MAX_FOOD_BITS = 2000;
 constexpr int NUM_FOOD_COLORS = 6;
+// The defaults of the knobs the running pool reads from pool_parameters() (sim/parameters).
 constexpr float FOOD_BIT_ENERGY = 50.0f;  // taken from the pool when made, given to the eater
 constexpr int FOOD_BUDDING_PERIOD = 21;   // frames between budding attempts
 

@@ -7,13 +7,7 @@
 
 #include "kit/K_assert.h"
 #include "kit/K_randomizer.h"
-
-namespace {
-
-constexpr double SOURCE_SWITCH_CHANCE = 0.2;
-constexpr float MUTATION_RATE = 0.02f;
-
-}  // namespace
+#include "sim/parameters.h"
 
 void randomize_genes(dna_type* dna) {
   for (int g = 0; g < NUM_GENES; g++) {
@@ -24,6 +18,9 @@ void randomize_genes(dna_type* dna) {
 }
 
 void mate_genes(const dna_type& parent_1, const dna_type& parent_2, dna_type* child) {
+  const parameters_type& knobs = pool_parameters();
+  const double switch_chance = knobs.crossover_switch_chance;
+  const float mutation_chance = static_cast<float>(knobs.mutation_chance);
   const dna_type* source = &parent_1;
   const dna_type* other = &parent_2;
   if (K_chance(0.5)) {
@@ -31,7 +28,7 @@ void mate_genes(const dna_type& parent_1, const dna_type& parent_2, dna_type* ch
     other = &parent_1;
   }
   for (int g = 0; g < NUM_GENES; g++) {
-    if (K_chance(SOURCE_SWITCH_CHANCE)) {
+    if (K_chance(switch_chance)) {
       const dna_type* previous = source;
       source = other;
       other = previous;
@@ -39,14 +36,14 @@ void mate_genes(const dna_type& parent_1, const dna_type& parent_2, dna_type* ch
     // Read before writing, so a child that is also one of the parents still
     // copies the parent's gene.
     child->gene[g] = source->gene[g];
-    if (K_random() < MUTATION_RATE) mutate_gene(&child->gene[g]);
+    if (K_random() < mutation_chance) mutate_gene(&child->gene[g]);
   }
 }
 
 void mutate_gene(uint8_t* gene) {
   const float r1 = K_random();
   const float r2 = K_random();
-  const int amplitude = static_cast<int>(r2 * r1 * 256.0f);
+  const int amplitude = static_cast<int>(r2 * r1 * static_cast<float>(pool_parameters().mutation_amplitude));
   K_ASSERT(amplitude >= 0 && amplitude <= MAX_GENE_VALUE);
   const float direction = K_random();
   int value = *gene;

@@ -5,6 +5,8 @@
 // grabbed, and a grabbed wall's grab_part stays frozen until release.
 #include "sim/pond.h"
 
+#include "sim/parameters.h"
+
 
 namespace {
 
@@ -163,7 +165,7 @@ bool obscured_by_one_obstacle(const pond_obstacle_type& o, const vector_2D_type&
 void initialize_pond() {
   pool = {};
 
-  pool.pond.energy_level = POND_INITIAL_ENERGY_LEVEL;
+  pool.pond.energy_level = static_cast<float>(pool_parameters().total_energy);
   pool.pond.size = POND_SIZE;
   pool.pond.edge.left = -pool.pond.size * 0.5f;
   pool.pond.edge.right = pool.pond.size * 0.5f;

@@ -13,12 +13,12 @@
 
 #include "kit/K_assert.h"
 #include "kit/float_trig.h"
+#include "sim/parameters.h"
 #include "sim/pond.h"
 #include "sim/swimmer_vectors.h"
 
 namespace {
 
-constexpr float ENERGY_COST_FACTOR = 0.01f;
 constexpr float TORQUE_FACTOR = 0.4f;
 constexpr float SPIN_DAMPING = 0.95f;
 constexpr float POND_EDGE = 4000.0f;
@@ -26,7 +26,6 @@ constexpr float EDGE_TEST_BAND = 3800.0f;
 constexpr double WALL_REACH = 200.0;
 constexpr float FOCUS_PUSH = 0.5f;
 constexpr float EFFICIENCY_SPEED_SCALE = 0.01f;  // one over the efficiency period
-constexpr float EATEN_ENERGY_ALLOWANCE = 50.0f;  // added to a negative burn (the swimbot ate)
 
 // Copies of the Great Walls: refreshed at every new pool and every frame.
 struct wall_copies {
@@ -248,6 +247,7 @@ void compute_fluid_forces(swimmer_type* swimmer) {
   float y_force = 0.0f;
   float torque = 0.0f;
   float energy_lost = 0.0f;
+  const float swim_cost = static_cast<float>(pool_parameters().swim_cost);
   for (int p = 1; p <= sw.num_parts; p++) {
     const part_type& part = sw.part[p];
     const part_type& parent = sw.part[part.root];
@@ -258,7 +258,7 @@ void compute_fluid_forces(swimmer_type* swimmer) {
     // Each part resists the water across its length only.
     const float stroke_power =
         (part_velocity.x * part_perpendicular.x + part_velocity.y * part_perpendicular.y) * fraction_of_whole;
-    const float part_energy_lost = std::fabs(stroke_power) * ENERGY_COST_FACTOR;
+    const float part_energy_lost = std::fabs(stroke_power) * swim_cost;
     sw.energy -= part_energy_lost;
     energy_lost += part_energy_lost;
     x_force += part_perpendicular.x * stroke_power;
@@ -326,7 +326,8 @@ void compute_energy_efficiency(swimmer_type* swimmer, efficiency_period_start_ty
         static_cast<float>(K_magnitude_2D(difference(sw.position, start->position))) *
         EFFICIENCY_SPEED_SCALE;
     float average_energy_burn = start->energy - sw.energy;
-    if (average_energy_burn < 0.0f) average_energy_burn += EATEN_ENERGY_ALLOWANCE;
+    // A negative burn means the swimbot ate: a food bit's energy is allowed for.
+    if (average_energy_burn < 0.0f) average_energy_burn += static_cast<float>(pool_parameters().food_bit_energy);
     // A swimbot that ate twice in the period can make the divisor 0; an infinite
     // efficiency would poison the averages, the statistics and the saved pool.
     const float divisor = average_energy_burn + 1.0f;

@@ -15,6 +15,7 @@
 #include "sim/attraction.h"
 #include "sim/food.h"
 #include "sim/genetics.h"
+#include "sim/parameters.h"
 #include "sim/pond.h"
 #include "sim/swimmer_table.h"
 #include "sim/swimmer_vectors.h"
@@ -22,15 +23,17 @@
 namespace {
 
 constexpr uint32_t DECISION_PERIOD = 50;
-constexpr float HUNGER_THRESHOLD = 50.0f;
-constexpr double SIGHT_RANGE_SQUARED = 90000.0;
 constexpr double CONTACT_RANGE_SQUARED = 100.0;
-constexpr float FOOD_ENERGY = 50.0f;
 constexpr float FOCUS_WANDER = 0.1f;
 constexpr float STEERING_WEIGHT = 0.5f;
 constexpr int MOST_VISIBLE_NEIGHBORS = MAX_VISIBLE_NEIGHBORS - 1;
 constexpr double LEAST_ATTRACTIVENESS = -1.0;
-constexpr float SIGHT_RANGE = 300.0f;  // handed to the food search, which does not bound by it
+
+// The squared sight range of the installed knobs.
+double sight_range_squared() {
+  const double range = pool_parameters().sight_range;
+  return range * range;
+}
 
 // Counters of a life stop at the largest int (a pool file may bring them there).
 void count_one_more(int* counter) {
@@ -56,7 +59,7 @@ void steer_toward(swimmer_type* sw, const vector_2D_type& ideal_focus_direction)
 
 bool in_sight(const swimmer_type& sw, const vector_2D_type& position) {
   // The range test is cheap and decides most cases before the line of sight is traced.
-  return distance_squared(sw.position, position) < SIGHT_RANGE_SQUARED &&
+  return distance_squared(sw.position, position) < sight_range_squared() &&
          !obscured_by_pond_obstacle(sw.position, position);
 }
 
@@ -75,7 +78,7 @@ void compute_brain_behavior(int s) {
   brain_type& brain = sw.brain;
   const bool decision_frame = sw.age % DECISION_PERIOD == 0;
   if (decision_frame) {
-    if (sw.energy < HUNGER_THRESHOLD) {
+    if (sw.energy < static_cast<float>(pool_parameters().hunger_threshold)) {
       if (brain.state != PURSUING_FOOD) brain.state = LOOKING_FOR_FOOD;
     } else if (brain.state != PURSUING_MATE) {
       brain.state = LOOKING_FOR_MATE;
@@ -140,10 +143,11 @@ void determine_visible_neighbors(int s) {
   brain_type& brain = sw.brain;
   brain.num_visible_neighbors = 0;
   const std::span<swimmer_type, MAX_SWIMMERS> swimmers = swimmer_slots();
+  const double range_squared = sight_range_squared();
   for (int i = 0; i < MAX_SWIMMERS && brain.num_visible_neighbors < MOST_VISIBLE_NEIGHBORS; i++) {
     const swimmer_type& other = swimmers[i];
     if (i == s || !other.alive) continue;
-    if (distance_squared(sw.position, other.position) >= SIGHT_RANGE_SQUARED) continue;
+    if (distance_squared(sw.position, other.position) >= range_squared) continue;
     if (obscured_by_pond_obstacle(sw.position, other.position)) continue;
     brain.visible_neighbor[brain.num_visible_neighbors] = i;
     brain.num_visible_neighbors += 1;
@@ -155,10 +159,12 @@ void determine_visible_neighbors(int s) {
 void choose_nearest_visible_food_bit(int s) {
   swimmer_type& sw = swimmer_at(s);
   vector_2D_type food_position{0.0f, 0.0f};
+  // The food search is handed the range but does not bound by it.
+  const float range = static_cast<float>(pool_parameters().sight_range);
   const int nearest_visible_food_bit =
-      nearest_non_obscured_food_bit(sw.position, sw.brain.ideal_food_color, SIGHT_RANGE, &food_position);
+      nearest_non_obscured_food_bit(sw.position, sw.brain.ideal_food_color, range, &food_position);
   if (nearest_visible_food_bit == -1) return;
-  if (distance_squared(sw.position, food_position) >= SIGHT_RANGE_SQUARED) return;
+  if (distance_squared(sw.position, food_position) >= sight_range_squared()) return;
   K_ASSERT_TEXT(food_bit_exists(nearest_visible_food_bit), "food_bit_exists( nearest_visible_food_bit )");
   sw.brain.state = PURSUING_FOOD;
   sw.brain.chosen_food_bit = nearest_visible_food_bit;
@@ -229,7 +235,7 @@ void eat_chosen_food_bit(int s) {
     return;
   }
   kill_food_bit(eaten);
-  sw.energy += FOOD_ENERGY;
+  sw.energy += static_cast<float>(pool_parameters().food_bit_energy);
   sw.timer_delta = 0.0f;
   count_one_more(&sw.num_food_bits_eaten);
   for (swimmer_type& other : swimmer_slots()) {

@@ -22,6 +22,7 @@
 #include "sim/designer_genes.h"
 #include "sim/embryology.h"
 #include "sim/food.h"
+#include "sim/parameters.h"
 #include "sim/pond.h"
 #include "sim/swimmer_body.h"
 #include "sim/swimmer_brain.h"
@@ -30,13 +31,9 @@
 
 namespace {
 
-// A new population.
-constexpr int INITIAL_POPULATION = 200;
-constexpr float INITIAL_SWIMMER_ENERGY = 50.0f;  // also what a genome birth costs the pool
-constexpr float INITIAL_POPULATION_RADIUS = 1600.0f;
+// A new population; its size, energy and place are knobs (sim/parameters).
 constexpr double NEIGHBORHOOD_GENE_SCALE = 0.000125;  // one over the pool's side
-constexpr uint32_t OLD_AGE = 39000;                    // the muscle clock slows from here
-constexpr uint32_t DEATH_AGE = 40000;                  // older than this dies
+constexpr uint32_t OLD_AGE_SPAN = 1000;               // the muscle clock slows over the last frames of a life
 
 // Muscle clock.
 constexpr float CLOCK_ACCELERATION = 0.01f;
@@ -206,6 +203,11 @@ void clear_swimmers() {
 
 void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
   clear_swimmers();
+  const parameters_type& knobs = pool_parameters();
+  set_attraction(static_cast<Attraction_criterion>(knobs.attraction_criterion));
+  const float newborn_energy = static_cast<float>(knobs.newborn_energy);
+  const double radius = knobs.start_disk_radius;
+  const uint32_t death_age = static_cast<uint32_t>(knobs.lifespan);
   for (int g = 0; g < NUM_GENES; g++) {
     population.neighborhood_x_offset[g] = 2.0f * K_random() - 1.0f;
     population.neighborhood_y_offset[g] = 2.0f * K_random() - 1.0f;
@@ -213,10 +215,10 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
   }
 
   int swimmer_index = 0;
-  while (pond_energy_level() > INITIAL_SWIMMER_ENERGY && swimmer_index < INITIAL_POPULATION) {
+  while (pond_energy_level() > newborn_energy && swimmer_index < knobs.initial_swimbots) {
     double x = 0.0;
     double y = 0.0;
-    K_get_random_location_in_disk(0.0, 0.0, INITIAL_POPULATION_RADIUS, &x, &y);
+    K_get_random_location_in_disk(0.0, 0.0, radius, &x, &y);
     swimmer_type& sw = swimmer_at(swimmer_index);
     switch (initialization_scheme) {
       case SWIMMER_INITIALIZATION_SNAKE:
@@ -232,16 +234,15 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
         break;
     }
     const float orientation = K_random_angle();
-    a_swimmer_is_born(swimmer_index, static_cast<float>(x), static_cast<float>(y), orientation,
-                      INITIAL_SWIMMER_ENERGY);
+    a_swimmer_is_born(swimmer_index, static_cast<float>(x), static_cast<float>(y), orientation, newborn_energy);
     // Mixed ages crowding toward full growth: no newborns in a fresh pool.
     const float u1 = K_random();
     const float u2 = K_random();
     const float u3 = K_random();
     const float u4 = K_random();
     sw.age = static_cast<uint32_t>(static_cast<float>(FULL_GROWN_AGE) +
-                                   static_cast<float>(DEATH_AGE - FULL_GROWN_AGE) * u1 * u2 * u3 * u4);
-    add_to_pond_energy_level(-INITIAL_SWIMMER_ENERGY);
+                                   static_cast<float>(death_age - FULL_GROWN_AGE) * u1 * u2 * u3 * u4);
+    add_to_pond_energy_level(-newborn_energy);
     report_swimmer_event(SwimmerEventBornInNewPool, swimmer_index, -1, -1);
     swimmer_index++;
   }
@@ -256,7 +257,8 @@ void clone_swimmer(int parent) {
   if (c == -1) return;
   swimmer_type& clone = swimmer_at(c);
   clone.dna = original.dna;
-  a_swimmer_is_born(c, original.position.x, original.position.y, original.orientation, INITIAL_SWIMMER_ENERGY);
+  a_swimmer_is_born(c, original.position.x, original.position.y, original.orientation,
+                    static_cast<float>(pool_parameters().newborn_energy));
   clone.age = original.age;
   clone.timer = CLONE_TIMER_SPREAD * K_random();  // so the two do not beat in step
   original.velocity.x += CLONE_PUSH;
@@ -274,9 +276,10 @@ bool a_swimmer_is_born_from_genome(int* new_s, const dna_type& dna, vector_2D_ty
   if (*new_s == -1) return false;
   swimmer_type& sw = swimmer_at(*new_s);
   sw.dna = dna;
-  a_swimmer_is_born(*new_s, position.x, position.y, K_random_angle(), INITIAL_SWIMMER_ENERGY);
+  const float newborn_energy = static_cast<float>(pool_parameters().newborn_energy);
+  a_swimmer_is_born(*new_s, position.x, position.y, K_random_angle(), newborn_energy);
   sw.age = FULL_GROWN_AGE;
-  add_to_pond_energy_level(-INITIAL_SWIMMER_ENERGY);
+  add_to_pond_energy_level(-newborn_energy);
   report_swimmer_event(SwimmerEventBornFromGenome, *new_s, -1, -1);
   return true;
 }
@@ -488,18 +491,20 @@ void compute_all_swimmers() {
 
 void compute_swimmer(int s) {
   swimmer_type& sw = swimmer_at(s);
+  const uint32_t death_age = static_cast<uint32_t>(pool_parameters().lifespan);
+  const uint32_t old_age = death_age - OLD_AGE_SPAN;
   sw.age += 1;
-  if (sw.age < OLD_AGE) {
+  if (sw.age < old_age) {
     sw.timer_delta += CLOCK_ACCELERATION;
     if (sw.timer_delta > 1.0f) sw.timer_delta = 1.0f;
     if (sw.energy < WEAK_ENERGY) {
       sw.timer_delta = sw.energy <= SLOWEST_WEAK_CLOCK ? SLOWEST_WEAK_CLOCK : sw.energy;
     }
-  } else if (sw.age > DEATH_AGE) {
+  } else if (sw.age > death_age) {
     kill_swimmer(s);
     return;
   } else {
-    sw.timer_delta = 1.0f - static_cast<float>(sw.age - OLD_AGE) * OLD_AGE_CLOCK_SLOWDOWN;
+    sw.timer_delta = 1.0f - static_cast<float>(sw.age - old_age) * OLD_AGE_CLOCK_SLOWDOWN;
   }
   sw.timer += sw.timer_delta;
   compute_brain_behavior(s);

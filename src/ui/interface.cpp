@@ -8,7 +8,9 @@
 //   choice, so no invisible button is left live over the water.
 // - With the swimbot screen open, Clone, Kill and Save to File are enabled
 //   exactly while a swimbot is selected.
-// - The page lies in 1..NUM_HELP_PAGES; the edited criterion in 0..11.
+// - The page lies in 1..number_of_help_pages() but for the knobs' page, which
+//   stays the page after the knobs went back to the defaults (it then reads
+//   as the last); the edited criterion in 0..11.
 // - The cursor is mapped into interface space by dividing in floating point;
 //   a window without pixels has no button and no panel under the cursor.
 #include "ui/interface.h"
@@ -18,6 +20,7 @@
 #include "kit/K_graphics_library.h"
 #include "kit/K_palette.h"
 #include "observe/stats.h"
+#include "sim/parameters.h"
 
 namespace {
 
@@ -134,7 +137,7 @@ bool strictly_inside(const Screen& screen, float x, float y) {
 void apply_help_page_buttons() {
   if (!screen_open(the_interface.help_screen)) return;
   set_button_enabled(BUTTON_PREVIOUS_PAGE, the_interface.help_screen.page > 1);
-  set_button_enabled(BUTTON_NEXT_PAGE, the_interface.help_screen.page < NUM_HELP_PAGES);
+  set_button_enabled(BUTTON_NEXT_PAGE, the_interface.help_screen.page < number_of_help_pages());
 }
 
 // Clone, Kill and Save to File act on the selected swimbot: enabled only with
@@ -597,9 +600,12 @@ void get_interface(interface_type* out) { *out = the_interface; }
 
 const interface_type& interface_record() { return the_interface; }
 
+int number_of_help_pages() { return parameters_are_default(pool_parameters()) ? NUM_HELP_PAGES : NUM_HELP_PAGES + 1; }
+
 void forward_help_screen() {
   help_screen_type& s = the_interface.help_screen;
-  s.page = s.page + 1 > NUM_HELP_PAGES ? NUM_HELP_PAGES : s.page + 1;
+  const int pages = number_of_help_pages();
+  s.page = s.page + 1 > pages ? pages : s.page + 1;
   apply_help_page_buttons();
 }
 

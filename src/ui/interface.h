@@ -49,7 +49,7 @@
 #include "sim/swimmers.h"
 
 constexpr int NUM_INTERFACE_BUTTONS = 68;
-constexpr int NUM_HELP_PAGES = 26;
+constexpr int NUM_HELP_PAGES = 26;  // and one more, listing them, while the pool's knobs are not the defaults
 constexpr int NUM_FILE_SLOTS = 4;
 constexpr float INTERFACE_BUTTON_WIDTH = 0.14f;
 constexpr float INTERFACE_BUTTON_HEIGHT = 0.03f;
@@ -256,7 +256,9 @@ int interface_swimmer_file_mode();  // 0 save, 1 load
 void get_interface(interface_type* out);  // the whole record, for tests and tools
 const interface_type& interface_record();  // read in place by the panel drawing
 
-// Info pages: one page on, one page back, clamped to 1..NUM_HELP_PAGES.
+// The info pages there are now: NUM_HELP_PAGES, one more with custom knobs.
+int number_of_help_pages();
+// Info pages: one page on, one page back, clamped to 1..number_of_help_pages().
 void forward_help_screen();
 void rewind_help_screen();
 int help_screen_page();

@@ -9,6 +9,7 @@
 
 #include "kit/K_graphics_library.h"
 #include "kit/K_palette.h"
+#include "sim/parameters.h"
 
 namespace {
 
@@ -225,9 +226,59 @@ const help_page_type pages[NUM_HELP_PAGES] = {
      {}},
 };
 
+// The knobs' page: the lines are rewritten in place, so drawing it allocates nothing.
+constexpr int KNOB_PAGE_INTRO_LINES = 4;
+constexpr int KNOB_LINE_BYTES = 64;
+help_page_type knob_page;
+char knob_lines[HELP_PAGE_BODY_LINES][KNOB_LINE_BYTES];
+
+// "%.10g" rather than "%g": the stroke font has no '+' for 1e+06.
+void format_knob_value(const parameters_type& knobs, int index, char* text, size_t size) {
+  const double value = parameter_value(knobs, index);
+  if (parameter_description(index).kind == PARAMETER_CRITERION) {
+    std::snprintf(text, size, "%s", criterion_parameter_name(static_cast<int>(value)));
+  } else {
+    std::snprintf(text, size, "%.10g", value);
+  }
+}
+
+const help_page_type* make_knob_page() {
+  const parameters_type& knobs = pool_parameters();
+  const parameters_type defaults;
+  knob_page = {"Custom parameters",
+               {"This pool runs with knobs other than", "the defaults (in brackets), kept in the",
+                "knob file beside its pool file:", ""},
+               {}};
+  int line = KNOB_PAGE_INTRO_LINES;
+  int left_out = 0;
+  for (int i = 0; i < NUM_PARAMETERS; i++) {
+    if (parameter_value(knobs, i) == parameter_value(defaults, i)) continue;
+    if (line >= HELP_PAGE_BODY_LINES) {
+      left_out++;
+      continue;
+    }
+    char value[24];
+    char default_value[24];
+    format_knob_value(knobs, i, value, sizeof value);
+    format_knob_value(defaults, i, default_value, sizeof default_value);
+    std::snprintf(knob_lines[line], KNOB_LINE_BYTES, "%s: %s (%s)", parameter_description(i).name, value,
+                  default_value);
+    knob_page.line[line] = knob_lines[line];
+    line++;
+  }
+  // No more lines than the panel holds: the last one says what is left out.
+  if (left_out > 0) {
+    std::snprintf(knob_lines[HELP_PAGE_BODY_LINES - 1], KNOB_LINE_BYTES, "and %d more: see tidemere-batch inspect",
+                  left_out + 1);
+    knob_page.line[HELP_PAGE_BODY_LINES - 1] = knob_lines[HELP_PAGE_BODY_LINES - 1];
+  }
+  return &knob_page;
+}
+
 }  // namespace
 
 const help_page_type* help_page(int page) {
+  if (page == NUM_HELP_PAGES + 1 && number_of_help_pages() == page) return make_knob_page();
   if (page < 1 || page > NUM_HELP_PAGES) return nullptr;
   return &pages[page - 1];
 }
@@ -241,8 +292,10 @@ void show_help_text(const help_screen_type& s) {
   const float header_y = s.top - 0.03f - LINE_STEP;
   char page_number[16];  // any int
   char page_count[16];
-  std::snprintf(page_number, sizeof page_number, "%2d", s.page);
-  std::snprintf(page_count, sizeof page_count, "%2d", NUM_HELP_PAGES);
+  // A page left beyond the last (the knobs went back to the defaults) shows as the last.
+  const int shown_page = s.page <= number_of_help_pages() ? s.page : number_of_help_pages();
+  std::snprintf(page_number, sizeof page_number, "%2d", shown_page);
+  std::snprintf(page_count, sizeof page_count, "%2d", number_of_help_pages());
   cmov2(x0, header_y);
   charstr("page");
   cmov2(x0 + 0.08f, header_y);
@@ -252,7 +305,7 @@ void show_help_text(const help_screen_type& s) {
   cmov2(x0 + 0.19f, header_y);
   charstr(page_count);
 
-  const help_page_type* page = help_page(s.page);
+  const help_page_type* page = help_page(shown_page);
   if (page == nullptr) return;
   if (page->heading != nullptr) {
     color(PALETTE_WHITE);
@@ -262,7 +315,7 @@ void show_help_text(const help_screen_type& s) {
   for (int i = 0; i < HELP_PAGE_BODY_LINES && page->line[i] != nullptr; i++) {
     const float y = FIRST_BODY_LINE_Y - LINE_STEP * static_cast<float>(i);
     // The first page's first line names the program, in white.
-    color(s.page == 1 && i == 0 ? PALETTE_WHITE : PALETTE_BLACK);
+    color(shown_page == 1 && i == 0 ? PALETTE_WHITE : PALETTE_BLACK);
     cmov2(x0, y);
     charstr(page->line[i]);
     if (page->second_column[i] != nullptr) {

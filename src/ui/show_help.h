@@ -16,5 +16,6 @@ struct help_page_type {
 
 void show_help_text(const help_screen_type& screen);  // once the panel has opened
 
-// Page 1 to NUM_HELP_PAGES; nullptr for any other number.
+// Page 1 to number_of_help_pages(); nullptr for any other number. The page after
+// NUM_HELP_PAGES lists the knobs that are not the defaults, made afresh at each call.
 const help_page_type* help_page(int page);

@@ -66,18 +66,19 @@ void format_status_line(const status_line_facts_type& facts, int detail, char (&
     std::snprintf(speed, sizeof speed, "x%" PRIu32, facts.frames_per_turn);
   }
   const char* criterion = attraction_criterion_name(facts.attraction_criterion);
+  const char* knobs = facts.custom_parameters ? (detail > 0 ? "  custom parameters" : "  custom") : "";
   if (facts.living_swimbots <= 0) {
     std::snprintf(text, sizeof text, "frame %" PRIu32 "  %s  %s", facts.frame, speed,
                   detail > 0 ? "no swimbot left: start a new pool (P)" : "none left: new pool (P)");
   } else if (detail >= STATUS_DETAIL_FULL) {
-    std::snprintf(text, sizeof text, "frame %" PRIu32 "  %s  %d swimbots  attraction: %s  seed %" PRIu32,
-                  facts.frame, speed, facts.living_swimbots, criterion, facts.clock_reading);
+    std::snprintf(text, sizeof text, "frame %" PRIu32 "  %s  %d swimbots  attraction: %s%s  seed %" PRIu32,
+                  facts.frame, speed, facts.living_swimbots, criterion, knobs, facts.clock_reading);
   } else if (detail == 1) {
-    std::snprintf(text, sizeof text, "frame %" PRIu32 "  %s  %d swimbots  attraction: %s", facts.frame, speed,
-                  facts.living_swimbots, criterion);
+    std::snprintf(text, sizeof text, "frame %" PRIu32 "  %s  %d swimbots  attraction: %s%s", facts.frame, speed,
+                  facts.living_swimbots, criterion, knobs);
   } else {
-    std::snprintf(text, sizeof text, "frame %" PRIu32 "  %s  %d alive  %s", facts.frame, speed,
-                  facts.living_swimbots, criterion);
+    std::snprintf(text, sizeof text, "frame %" PRIu32 "  %s  %d alive  %s%s", facts.frame, speed,
+                  facts.living_swimbots, criterion, knobs);
   }
 }
 

@@ -1,7 +1,7 @@
 // The status line along the bottom of the window: four small time controls
 // (slower, pause or resume, one step, faster), then the frame number, the
-// speed, living swimbots, the attraction criterion and the start-up clock
-// reading. Drawn in window pixels with the stroke font over a dark strip.
+// speed, living swimbots, the attraction criterion, "custom parameters" when
+// the pool's knobs are not the defaults, and the start-up clock reading. Drawn in window pixels with the stroke font over a dark strip.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,7 @@ struct status_line_facts_type {
   int living_swimbots;
   int attraction_criterion;        // an Attraction_criterion
   uint32_t clock_reading;          // the random stream's start-up seed
+  bool custom_parameters;          // the pool runs with knobs other than the defaults
 };
 
 enum StatusControl : int32_t {

@@ -19,7 +19,7 @@ fail() {
 for size in 500x520 960x520; do
   for picture in title closed file file_opening file_save_slot_2 file_status_damaged file_status_cant_save \
     swimbot_file_status_cant_find view message mate_no_attraction graph_frame swimbot_selected_largest \
-    info_page_01 info_page_24 info_page_26; do
+    info_page_01 info_page_24 info_page_26 info_page_custom_parameters; do
     file="$work/${size}_$picture.png"
     [ -s "$file" ] || fail "no $file"
     [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$file is not a PNG"

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "sim/attraction.h"
+#include "sim/parameters.h"
+
 namespace {
 
 bool parse_count(const std::string& text, uint32_t* value) {
@@ -17,11 +20,6 @@ bool parse_count(const std::string& text, uint32_t* value) {
   return true;
 }
 
-// Indexed by criterion value; 0 stands for no attraction, which the mate screen never sets.
-const char* const CRITERION_NAMES[] = {"none",     "normal",         "similar-color", "big",   "hyper", "long",
-                                       "straight", "opposite-color", "small",         "still", "short", "crooked"};
-constexpr int NUM_CRITERION_NAMES = sizeof(CRITERION_NAMES) / sizeof(CRITERION_NAMES[0]);
-
 batch_command_type chosen;
 
 }  // namespace
@@ -30,16 +28,10 @@ void choose_command(batch_command_type command) { chosen = std::move(command); }
 
 const batch_command_type& chosen_command() { return chosen; }
 
-int criterion_from_name(const std::string& name) {
-  for (int c = 1; c < NUM_CRITERION_NAMES; c++) {
-    if (name == CRITERION_NAMES[c]) return c;
-  }
-  return 0;
-}
+// The names are the knob files' (sim/parameters), so a criterion reads alike everywhere.
+int criterion_from_name(const std::string& name) { return criterion_from_parameter_name(name.c_str()); }
 
-const char* criterion_short_name(int criterion) {
-  return criterion >= 1 && criterion < NUM_CRITERION_NAMES ? CRITERION_NAMES[criterion] : CRITERION_NAMES[0];
-}
+const char* criterion_short_name(int criterion) { return criterion_parameter_name(criterion); }
 
 CLI::Option* add_criterion_option(CLI::App* command, const std::string& name, int* value, const std::string& help) {
   CLI::Option* option = command->add_option_function<std::string>(
@@ -48,7 +40,9 @@ CLI::Option* add_criterion_option(CLI::App* command, const std::string& name, in
         *value = criterion_from_name(text);
         if (*value == 0) {
           std::string known;
-          for (int c = 1; c < NUM_CRITERION_NAMES; c++) known += std::string(c > 1 ? ", " : "") + CRITERION_NAMES[c];
+          for (int c = 1; c < NUM_ATTRACTIONS; c++) {
+            known += std::string(c > 1 ? ", " : "") + criterion_parameter_name(c);
+          }
           reject_arguments("unknown criterion: " + text + " (one of " + known + ")");
         }
       },

@@ -5,13 +5,16 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "batch/common.h"
 #include "batch/safe_run.h"
+#include "io/parameter_file.h"
 #include "io/save_load.h"
 #include "observe/lineage.h"
 #include "sim/attraction.h"
 #include "sim/food.h"
+#include "sim/parameters.h"
 
 namespace {
 
@@ -68,6 +71,17 @@ bool write_swimbots_csv(const std::string& name) {
 int inspect(const char* name) {
   const int refused = check_outputs(name, "", {swimbots_csv});
   if (refused != EXIT_DONE) return refused;
+  // The knobs kept beside the pool set the budget its energy is checked against.
+  parameters_type knobs;
+  const std::string knob_file = parameter_file_name_for_pool(name);
+  std::error_code missing;
+  const bool has_knob_file = std::filesystem::exists(knob_file, missing);
+  std::string error;
+  if (has_knob_file && !read_parameter_file(knob_file, &knobs, &error)) {
+    std::fprintf(stderr, "tidemere-batch: the knobs beside %s are refused: %s\n", name, error.c_str());
+    return EXIT_BAD_ARGUMENTS;
+  }
+  install_parameters(knobs);
   file_report_type report = {};
   const bool loadable = inspect_pool_file(name, &inspected_pool, &report);
   if (!loadable) {
@@ -79,7 +93,8 @@ int inspect(const char* name) {
   const pool_file_contents_type& pool = inspected_pool;
   double swimmer_energy = 0.0;
   for (int s = 0; s < pool.num_swimmers; s++) swimmer_energy += pool.swimmer[s].energy;
-  const double food_energy = static_cast<double>(pool.num_food_bits) * FOOD_BIT_ENERGY;
+  const double food_energy =
+      static_cast<double>(pool.num_food_bits) * static_cast<double>(static_cast<float>(knobs.food_bit_energy));
   std::printf("file:               %s\n", name);
   std::printf("version:            %" PRId32 "\n", pool.version);
   std::printf("simulation time:    %" PRIu32 "\n", pool.time);
@@ -90,6 +105,12 @@ int inspect(const char* name) {
   std::printf("energy:             %.3f (pool %.3f + food %.3f + swimbots %.3f)\n",
               pool.pond.energy_level + food_energy + swimmer_energy, static_cast<double>(pool.pond.energy_level),
               food_energy, swimmer_energy);
+  if (has_knob_file) {
+    const std::string custom = custom_parameters_text(knobs);
+    std::printf("knobs:              %s: %s\n", knob_file.c_str(), custom.empty() ? "the defaults" : custom.c_str());
+  } else {
+    std::printf("knobs:              default\n");
+  }
   print_wall("wall 1:", pool.pond.obstacle_1);
   print_wall("wall 2:", pool.pond.obstacle_2);
   std::printf("statistics counter: %d\n", pool.statistics.counter);

@@ -12,17 +12,21 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "app/control.h"
 #include "batch/common.h"
 #include "batch/safe_run.h"
+#include "io/parameter_file.h"
 #include "io/save_load.h"
 #include "kit/K_randomizer.h"
 #include "observe/lineage.h"
 #include "observe/stats.h"
 #include "sim/food.h"
+#include "sim/parameters.h"
 #include "sim/pond.h"
 #include "sim/swimmers.h"
+#include "tool_outputs.h"
 
 namespace {
 
@@ -57,7 +61,12 @@ const char SEED_FOOTER[] =
     "dominant one), offspring_as_pursuer, offspring_as_pursued. An id is\n"
     "BIRTH_TIME:SLOT, the birth time being the time minus the age, so it is the\n"
     "same after the pool is saved and loaded. A run lists a loaded pool's swimbots\n"
-    "as 'loaded', generation 0; generations count from the swimbots a run starts with.";
+    "as 'loaded', generation 0; generations count from the swimbots a run starts with.\n"
+    "--params FILE and --set NAME=VALUE set the pool's knobs ('tidemere-batch params'\n"
+    "lists them). A pool saved with other than the defaults keeps them beside it\n"
+    "(pool.tdm: pool.params.toml, written with the pool); run --in continues with\n"
+    "them, --params and --set applying over them. A pool saved with the defaults\n"
+    "has no such file: one left there by an earlier run is removed.";
 
 void write_statistics_header(FILE* csv) {
   std::fputs("time,swimbots,food_bits,swimbot_energy,food_energy,pond_energy,total_energy,"
@@ -125,7 +134,9 @@ void print_summary(const pool_run_options_type& options, uint32_t seed, uint32_t
   population_census_type census = {};
   get_population_census(&census);
   const double pond = pond_energy_level();
-  const double food = static_cast<double>(number_of_food_bits()) * FOOD_BIT_ENERGY;
+  const parameters_type& knobs = pool_parameters();
+  const double food =
+      static_cast<double>(number_of_food_bits()) * static_cast<double>(static_cast<float>(knobs.food_bit_energy));
   const double swimmers = measure_swimmer_energy();
   const double total = pond + food + swimmers;
   if (options.has_stream) {
@@ -143,8 +154,10 @@ void print_summary(const pool_run_options_type& options, uint32_t seed, uint32_t
   std::printf("births by mating:   %" PRIu64 "\n", census.births);
   std::printf("deaths:             %" PRIu64 "\n", census.deaths);
   std::printf("energy:             %.3f of %.0f (pool %.3f + food %.3f + swimbots %.3f)\n", total,
-              static_cast<double>(TOTAL_SYSTEM_ENERGY), pond, food, swimmers);
+              knobs.total_energy, pond, food, swimmers);
   std::printf("frames per second:  %.0f\n", seconds > 0.0 ? frames / seconds : 0.0);
+  const std::string custom = custom_parameters_text(knobs);
+  std::printf("knobs:              %s\n", custom.empty() ? "default" : custom.c_str());
 }
 
 // The stream a continuation takes when none is given: a hash (64-bit FNV-1a) of the pool
@@ -173,6 +186,47 @@ FILE* open_output(const std::string& name) { return open_atomic_output(name); }
 // Closes an output file; false, with the reason told, when not all of it was written.
 bool close_output(FILE* file, const std::string& name) { return close_atomic_output(file, name); }
 
+// The run's knobs: those kept beside the input pool (run) or the defaults (new),
+// then --params, then --set. False with the message told (exit 2).
+bool choose_knobs(const pool_run_options_type& options, parameters_type* knobs) {
+  *knobs = {};
+  std::string error;
+  if (options.continue_saved_pool) {
+    const std::string beside = parameter_file_name_for_pool(options.in);
+    std::error_code missing;
+    if (std::filesystem::exists(beside, missing)) {
+      if (!read_parameter_file(beside, knobs, &error)) {
+        std::fprintf(stderr, "tidemere-batch: the knobs beside %s are refused: %s\n", options.in.c_str(),
+                     error.c_str());
+        return false;
+      }
+      std::fprintf(stderr, "tidemere-batch: %s continues with the knobs in %s\n", options.in.c_str(), beside.c_str());
+    }
+  }
+  if (!apply_parameter_options(options.parameters, knobs, &error)) {
+    std::fprintf(stderr, "tidemere-batch: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Saves the pool with its knobs beside it (app/session) and tells what became of them.
+int save_pool_with_knobs(const std::string& out, const std::string& knob_file) {
+  file_report_type report = {};
+  PoolKnobFile knobs = POOL_KNOB_FILE_NONE;
+  if (!save_pool(out.c_str(), &report, &knobs)) {
+    std::fprintf(stderr, "tidemere-batch: couldn't save %s: %s\n", out.c_str(), report.reason);
+    return EXIT_REFUSED;
+  }
+  std::printf("saved:              %s\n", out.c_str());
+  if (knobs == POOL_KNOB_FILE_WRITTEN) std::printf("knobs saved:        %s\n", knob_file.c_str());
+  if (knobs == POOL_KNOB_FILE_REMOVED) {
+    std::fprintf(stderr, "tidemere-batch: removed %s: %s now runs with the default knobs\n", knob_file.c_str(),
+                 out.c_str());
+  }
+  return EXIT_DONE;
+}
+
 }  // namespace
 
 mean_body_type measure_mean_body() {
@@ -196,8 +250,23 @@ mean_body_type measure_mean_body() {
 int run_pool(const pool_run_options_type& options) {
   install_stop_signals();
   const std::string& out = !options.out.empty() ? options.out : options.in;
-  const int refused = check_outputs(options.in, out, {options.stats_csv, options.events, options.bodies_csv}, options.movie.folder);
+  parameters_type knobs;
+  if (!choose_knobs(options, &knobs)) return EXIT_BAD_ARGUMENTS;
+  const std::string knob_file = out.empty() ? std::string() : parameter_file_name_for_pool(out);
+  if (!knob_file.empty() && !options.parameters.file.empty() && same_file(knob_file, options.parameters.file)) {
+    std::fprintf(stderr,
+                 "tidemere-batch: the pool's knobs would be saved over %s, the file given with --params\n"
+                 "Try 'tidemere-batch --help'.\n",
+                 options.parameters.file.c_str());
+    return EXIT_BAD_ARGUMENTS;
+  }
+  // Only custom knobs are written; with the defaults a knob file left there is removed.
+  const std::string knob_output = parameters_are_default(knobs) ? std::string() : knob_file;
+  const int refused = check_outputs(options.in, out,
+                                    {options.stats_csv, options.events, options.bodies_csv, knob_output},
+                                    options.movie.folder);
   if (refused != EXIT_DONE) return refused;
+  install_parameters(knobs);
   // A continuation without a seed or stream takes one from its input, so running it again gives the same pool.
   const bool stream_from_input = options.continue_saved_pool && !options.has_seed && !options.has_stream;
   const uint32_t seed = options.has_seed                       ? options.seed
@@ -270,12 +339,8 @@ int run_pool(const pool_run_options_type& options) {
   }
 
   if (!out.empty()) {
-    file_report_type report = {};
-    if (!save_pool(out.c_str(), &report)) {
-      std::fprintf(stderr, "tidemere-batch: couldn't save %s: %s\n", out.c_str(), report.reason);
-      return EXIT_REFUSED;
-    }
-    std::printf("saved:              %s\n", out.c_str());
+    const int saved = save_pool_with_knobs(out, knob_file);
+    if (saved != EXIT_DONE) return saved;
   }
   gexit();
   // A stop asked for ends with the signal's code, whatever was saved.
@@ -304,6 +369,7 @@ void add_common_options(CLI::App* command, pool_run_options_type* options) {
                        "similar-color, opposite-color, big, hyper, long, straight, small, still, short or crooked.");
   add_text_option(command, "--events", &options->events, "Writes one CSV row per birth and death (see below).");
   add_movie_options(command, &options->movie);
+  add_parameter_options(command, &options->parameters);
 }
 
 }  // namespace

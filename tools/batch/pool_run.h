@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/control.h"
+#include "batch/params.h"
 #include "batch/pictures.h"
 
 void add_new_and_run_commands(CLI::App* app);
@@ -36,6 +37,7 @@ struct pool_run_options_type {
   std::string out;
   std::string in;
   movie_options_type movie;
+  parameter_options_type parameters;  // over the defaults, or over the knobs kept beside --in
 };
 // Runs it, prints the summary and writes the files asked for; returns the exit code.
 int run_pool(const pool_run_options_type& options);
