@@ -42,8 +42,8 @@ plan() {  # FOLDER
   expect_exit 0 sweep plan "$1" --kinds random,froggies --criteria normal,big --replicates 2 --frames "$frames"
 }
 plan_knobs() {  # FOLDER: two knobs, small pools
-  expect_exit 0 sweep plan "$1" --set initial_swimbots=40 --vary food_bit_energy=40,70 \
-    --vary mutation_chance=0.01,0.05 --replicates 2 --frames "$frames"
+  expect_exit 0 sweep plan "$1" --set mutation_chance=0.05 --vary initial_swimbots=30,50 \
+    --vary food_bit_energy=40,70 --replicates 2 --frames "$frames"
 }
 # The knob sweep's own checks: its pools load, every job recorded its knobs, the summary has
 # a column for each varied knob, and the plot is there.
@@ -51,11 +51,12 @@ check_knob_sweep() {  # FOLDER LABEL
   local dir=$1 label=$2 i
   for i in 0 1 2 3 4 5 6 7; do
     "$batch" inspect "$dir/runs/$i/pool.tdm" >/dev/null 2>&1 || fail "$label: knob job $i's pool does not load"
-    grep -q "^mutation_chance *= *$(sed -n "$((i + 2))p" "$dir/jobs.csv" | cut -d, -f9)" "$dir/runs/$i/params.toml" ||
-      fail "$label: knob job $i did not record its mutation chance"
+    grep -q "^food_bit_energy *= *$(sed -n "$((i + 2))p" "$dir/jobs.csv" | cut -d, -f9)" "$dir/runs/$i/params.toml" ||
+      fail "$label: knob job $i did not record its food bit energy"
+    grep -q "^mutation_chance *= *0.05" "$dir/runs/$i/params.toml" || fail "$label: knob job $i did not record --set"
   done
   [ "$(md5sum "$dir"/runs/*/pool.tdm | cut -d' ' -f1 | sort -u | wc -l)" = 8 ] || fail "$label: knob pools are not all distinct"
-  [ "$(head -1 "$dir/summary.csv" | cut -d, -f7,8)" = "food_bit_energy,mutation_chance" ] ||
+  [ "$(head -1 "$dir/summary.csv" | cut -d, -f7,8)" = "initial_swimbots,food_bit_energy" ] ||
     fail "$label: summary.csv lacks the knob columns: $(head -1 "$dir/summary.csv")"
   [ "$(wc -l <"$dir/summary.csv")" = 9 ] || fail "$label: the knob summary should hold a header and 8 rows"
   [ "$(head -c 8 "$dir/plot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$label: no knob plot"

@@ -848,7 +848,7 @@ std::string plot_script(const std::vector<setting_band_type>& bands, const std::
   const std::string replicates =
       fewest == most ? std::to_string(most) : std::to_string(fewest) + " to " + std::to_string(most);
   std::string script =
-      "set terminal pngcairo size 1200,900 font 'sans,11'\n"
+      "set terminal pngcairo noenhanced size 1200,900 font 'sans,11'\n"  // names keep their underscores
       "set output '" + picture + "'\n"
       "set datafile separator ','\n"
       "set key outside right top\n"
