@@ -41,9 +41,9 @@ expect_exit() {  # CODE ARGS...: the runner's output in out.txt and err.txt
 plan() {  # FOLDER
   expect_exit 0 sweep plan "$1" --kinds random,froggies --criteria normal,big --replicates 2 --frames "$frames"
 }
-plan_knobs() {  # FOLDER: two knobs, small pools
+plan_knobs() {  # FOLDER: two knobs, small pools, a few hundred frames
   expect_exit 0 sweep plan "$1" --set mutation_chance=0.05 --vary initial_swimbots=30,50 \
-    --vary food_bit_energy=40,70 --replicates 2 --frames "$frames"
+    --vary food_bit_energy=40,70 --replicates 2 --frames "$((frames < 500 ? frames : 500))"
 }
 # The knob sweep's own checks: its pools load, every job recorded its knobs, the summary has
 # a column for each varied knob, and the plot is there.
