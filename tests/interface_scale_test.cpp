@@ -118,7 +118,7 @@ TEST_F(ScaledInterfaceTest, APanelsShadowKeepsToItsEdgeAtEveryScale) {
 }
 
 TEST_F(ScaledInterfaceTest, TheStatusLineGrowsWithTheScaleAndLeavesTheViewButtonWhole) {
-  const status_line_facts_type facts = {4000000000u, 0, 123456, false, 1000, 7, 4294967295u};
+  const status_line_facts_type facts = {4000000000u, 0, 123456, false, 1000, 7, 4294967295u, true};
   const K_window_type windows[] = {{500, 520}, {480, 400}, {960, 520}, {1280, 800}, {1040, 1080}, {2560, 1440}};
   for (const K_window_type& w : windows) {
     start(w);

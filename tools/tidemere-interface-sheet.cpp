@@ -69,7 +69,7 @@ void close_everything() {
 }
 
 // The status line as a running pool shows it, with the seed in its details.
-constexpr status_line_facts_type STATUS_FACTS = {123456, 4, 0, false, 187, 1, 3141592653u};
+constexpr status_line_facts_type STATUS_FACTS = {123456, 4, 0, false, 187, 1, 3141592653u, false};
 
 void write_back_buffer(sheet_type* sheet, const char* picture) {
   char name[512];

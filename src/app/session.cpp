@@ -60,6 +60,8 @@ void load_lineage_beside(const char* pool_name) {
 void save_lineage_beside(const char* pool_name) {
   std::string reason;
   set_lineage_notice(save_lineage_beside_pool(pool_name, &reason) ? "" : "The lineage was not saved: " + reason);
+}
+
 // While a load checks a file against the file's own knobs: the running pool's,
 // which its backup is saved with.
 parameters_type knobs_of_running_pool;

@@ -52,6 +52,16 @@ void K_discard_random_draws(uint32_t count) {
   stream.state = stream.state * total_a + total_c;
 }
 
+uint64_t K_spread_stream_spacing(uint32_t count) {
+  uint64_t spacing = K_RANDOM_PERIOD;
+  while (spacing > 1 && spacing * count > K_RANDOM_PERIOD) spacing /= 2;
+  return spacing;
+}
+
+uint32_t K_spread_stream(uint32_t first, uint32_t index, uint32_t count) {
+  return static_cast<uint32_t>((first + K_spread_stream_spacing(count) * index) % K_RANDOM_PERIOD);
+}
+
 float K_random() {
   return static_cast<float>(K_random_integer() % 32756) / RANDOM_DIVISOR;
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# A small sweep end to end: 2 kinds x 2 criteria x 2 replicates, run with GNU
-# parallel and again as a Slurm array on a one-node cluster this test brings up
+# A small sweep end to end: 2 kinds x 2 criteria x 2 replicates, and a sweep
+# over two knobs (2 values each) x 2 replicates on small pools, run with GNU
+# parallel and again as Slurm arrays on a one-node cluster this test brings up
 # and always takes down. Checks the outputs exist and load, replicates differ,
 # a killed job leaves nothing half written and completes when run again, the
-# collected CSV and the plot exist, and the two ways give the same pools.
+# collected CSV (with the knobs' columns) and the plot exist, progress is told
+# while the jobs run, and the two ways give the same pools.
 # Bad sweep commands exit 2 and leave no folder.
 #
 #   tests/sweep/sweep_test.sh BUILD_FOLDER
@@ -39,6 +41,26 @@ expect_exit() {  # CODE ARGS...: the runner's output in out.txt and err.txt
 plan() {  # FOLDER
   expect_exit 0 sweep plan "$1" --kinds random,froggies --criteria normal,big --replicates 2 --frames "$frames"
 }
+plan_knobs() {  # FOLDER: two knobs, small pools, a few hundred frames
+  expect_exit 0 sweep plan "$1" --set mutation_chance=0.05 --vary initial_swimbots=30,50 \
+    --vary food_bit_energy=40,70 --replicates 2 --frames "$((frames < 500 ? frames : 500))"
+}
+# The knob sweep's own checks: its pools load, every job recorded its knobs, the summary has
+# a column for each varied knob, and the plot is there.
+check_knob_sweep() {  # FOLDER LABEL
+  local dir=$1 label=$2 i
+  for i in 0 1 2 3 4 5 6 7; do
+    "$batch" inspect "$dir/runs/$i/pool.tdm" >/dev/null 2>&1 || fail "$label: knob job $i's pool does not load"
+    grep -q "^food_bit_energy *= *$(sed -n "$((i + 2))p" "$dir/jobs.csv" | cut -d, -f9)" "$dir/runs/$i/params.toml" ||
+      fail "$label: knob job $i did not record its food bit energy"
+    grep -q "^mutation_chance *= *0.05" "$dir/runs/$i/params.toml" || fail "$label: knob job $i did not record --set"
+  done
+  [ "$(md5sum "$dir"/runs/*/pool.tdm | cut -d' ' -f1 | sort -u | wc -l)" = 8 ] || fail "$label: knob pools are not all distinct"
+  [ "$(head -1 "$dir/summary.csv" | cut -d, -f7,8)" = "initial_swimbots,food_bit_energy" ] ||
+    fail "$label: summary.csv lacks the knob columns: $(head -1 "$dir/summary.csv")"
+  [ "$(wc -l <"$dir/summary.csv")" = 9 ] || fail "$label: the knob summary should hold a header and 8 rows"
+  [ "$(head -c 8 "$dir/plot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$label: no knob plot"
+}
 
 # Every job's outputs are there and load, pools of different replicates differ, and the
 # collected table and plot exist.
@@ -63,7 +85,7 @@ check_sweep() {  # FOLDER LABEL
 expect_exit 2 sweep plan bad --criteria normal,pretty --frames 10
 grep -q "unknown criterion: pretty" err.txt || fail "unknown criterion not named: $(cat err.txt)"
 expect_exit 2 sweep plan bad --kinds random,snakes --frames 10
-expect_exit 2 sweep plan bad --replicates 1001 --frames 10
+expect_exit 2 sweep plan bad --replicates 1001 --window-streams --frames 10
 grep -q "wide-streams" err.txt || fail "too many replicates without the way out: $(cat err.txt)"
 [ -e bad ] && fail "a refused plan left a folder"
 ls -A | grep -q plan && fail "a refused plan left a work folder: $(ls -A)"
@@ -83,8 +105,18 @@ expect_exit 1 sweep collect par
 grep -q "missing (8): 0 1 2 3 4 5 6 7" out.txt || fail "collect of an empty sweep: $(cat out.txt)"
 if bash "$top/scripts/sweep-parallel.sh" par 2 >parallel.txt 2>&1; then
   check_sweep par parallel
+  # A progress line as each job ends: the last says all are done.
+  [ "$(grep -c "^[1-8] of 8 jobs done, 0 failed, [0-2] running; \(about .* left (a job takes .*, [12] at once)\|none left\)$" parallel.txt)" = 8 ] ||
+    fail "sweep-parallel.sh did not tell its progress: $(cat parallel.txt)"
+  grep -q "^8 of 8 jobs done, 0 failed, 0 running; none left$" parallel.txt || fail "no last progress line"
 else
   fail "sweep-parallel.sh: $(cat parallel.txt)"
+fi
+plan_knobs kpar
+if bash "$top/scripts/sweep-parallel.sh" kpar 2 >parallel.txt 2>&1; then
+  check_knob_sweep kpar parallel
+else
+  fail "sweep-parallel.sh of the knob sweep: $(cat parallel.txt)"
 fi
 
 # --- a killed job leaves nothing half written and completes when run again ---------------
@@ -139,7 +171,12 @@ else
     }
     plan slurm
     if id=$(bash "$top/scripts/sweep-slurm.sh" slurm 2>submit.txt | tail -1) && [ -n "$id" ]; then
+      # Status reads the folder while the array runs; it may catch any point of the sweep.
+      expect_exit 0 sweep status --line slurm
+      grep -q "^[0-8] of 8 jobs done, 0 failed, [0-2] running; " out.txt || fail "status while the array ran: $(cat out.txt)"
       wait_array "$id"
+      expect_exit 0 sweep status --line slurm
+      grep -q "^8 of 8 jobs done, 0 failed, 0 running; none left$" out.txt || fail "status of the done array: $(cat out.txt)"
       expect_exit 0 sweep collect slurm
       check_sweep slurm slurm
       for i in 0 1 2 3 4 5 6 7; do
@@ -156,7 +193,18 @@ else
     else
       fail "sbatch: $(cat submit.txt)"
     fi
-    [ $failures -eq 0 ] || tail -5 slurm/runs/slurm-*.log >&2 2>/dev/null
+    plan_knobs kslurm
+    if id=$(bash "$top/scripts/sweep-slurm.sh" kslurm 2>submit.txt | tail -1) && [ -n "$id" ]; then
+      wait_array "$id"
+      expect_exit 0 sweep collect kslurm
+      check_knob_sweep kslurm slurm
+      for i in 0 1 2 3 4 5 6 7; do
+        cmp -s "kpar/runs/$i/pool.tdm" "kslurm/runs/$i/pool.tdm" || fail "knob job $i: Slurm and parallel saved different pools"
+      done
+    else
+      fail "sbatch of the knob sweep: $(cat submit.txt)"
+    fi
+    [ $failures -eq 0 ] || tail -5 slurm/runs/slurm-*.log kslurm/runs/slurm-*.log >&2 2>/dev/null
   fi
 fi
 

@@ -5,7 +5,8 @@
 # ends with its process; a job folder without its summary is run again; FIFOs,
 # devices and links where the runner's files belong are refused without
 # hanging; a jobs.csv edited after its jobs ran is refused; a plot that gnuplot
-# did not write whole is refused. Usage: sweep_folder.sh BUILD_FOLDER
+# did not write whole is refused; status tells complete, failed, running and
+# waiting jobs apart and estimates the time left. Usage: sweep_folder.sh BUILD_FOLDER
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
@@ -75,6 +76,33 @@ wait "$waiting" || fail "the job did not run once the lock was free: $(cat held.
 grep -q "running in another process; waiting" held.txt || fail "the wait was not told: $(cat held.txt)"
 [ -e held/runs/0/summary.csv ] || fail "the job waiting for the lock did not complete"
 
+# --- sweep status: complete, failed, running and waiting jobs, and the time left -------------------
+expect_exit 0 sweep plan fresh --replicates 2 --frames 10
+expect_exit 0 sweep status --line fresh
+grep -q "^0 of 2 jobs done, 0 failed, 0 running; time left unknown until a job completes$" out.txt ||
+  fail "status of a new sweep: $(cat out.txt)"
+cp -r s st && rm -r st/runs/1 st/runs/2 st/runs/3
+sed -i '2s/,[0-9.]*$/,10.000/' st/runs/0/summary.csv  # job 0 took 10 s
+echo "the run failed" >st/runs/2.failed
+mkdir st/runs/.1.elsewhere.99 st/runs/.3.elsewhere.98  # job 1 runs elsewhere; job 3's run was killed
+(exec 9>st/runs/1.lock && flock 9 && exec sleep 60) &
+holder=$!
+sleep 0.2
+expect_exit 0 sweep status st
+[ "$(tr -s ' ' <out.txt | head -6 | paste -sd';')" = \
+  "jobs: 4;complete: 1;failed: 1;running: 1;waiting: 1;estimate: about 20 s left (a job takes 10 s, 1 at once)" ] ||
+  fail "status of a sweep under way: $(cat out.txt)"
+grep -q "^failed jobs .*: 2$" out.txt || fail "status does not name the failed job: $(cat out.txt)"
+kill "$holder"
+holder=""
+sleep 0.2
+expect_exit 0 sweep status --line st
+grep -q "^1 of 4 jobs done, 1 failed, 0 running; nothing is running$" out.txt || fail "status once stopped: $(cat out.txt)"
+expect_exit 0 sweep status --line --at-once 2 st  # as the local runner asks, between two jobs
+grep -q "; about 10 s left (a job takes 10 s, 2 at once)$" out.txt || fail "status for two at once: $(cat out.txt)"
+expect_exit 0 sweep status --line s
+grep -q "^4 of 4 jobs done, 0 failed, 0 running; none left$" out.txt || fail "status of a whole sweep: $(cat out.txt)"
+
 # --- FIFOs, devices and links where the runner's files belong: refused at once ---------------
 # place FOLDER ENTRY KIND: puts a FIFO, a link to /dev/zero or a link out of the folder there.
 echo keep >outside.txt
@@ -91,13 +119,17 @@ placed_cases=(
   "1|runs/0/summary.csv|fifo|collect" "1|runs/0/summary.csv|zero|collect" "1|runs/1/job.csv|fifo|job"
   "1|runs/2/summary.csv|out|collect" "1|runs/3/bodies.csv|fifo|collect" "1|summary.csv|out|collect"
   "1|plot.png|fifo|collect" "1|runs/1.lock|fifo|job" "1|runs/0|out|collect"
+  "2|jobs.csv|fifo|status" "1|runs/0/summary.csv|zero|status" "1|runs|out|status"
 )
 for case in "${placed_cases[@]}"; do
   IFS='|' read -r expected entry kind command <<<"$case"
   rm -rf hostile && cp -r s hostile
   place hostile "$entry" "$kind"
   [ "$entry" = runs/1.lock ] && rm -r hostile/runs/1  # a complete job needs no lock
-  if [ "$command" = job ]; then expect_exit "$expected" sweep job hostile 1; else expect_exit "$expected" sweep collect hostile; fi
+  case $command in
+    job) expect_exit "$expected" sweep job hostile 1 ;;
+    *) expect_exit "$expected" sweep "$command" hostile ;;
+  esac
   grep -q "link\|regular file\|FIFO" err.txt || fail "$entry as $kind: not told why: $(cat err.txt)"
   [ "$(cat outside.txt)" = keep ] || fail "$entry as $kind: a file outside the folder was written"
   [ "$kind" = fifo ] && { [ -p "hostile/$entry" ] || fail "$entry as a FIFO was replaced"; }

@@ -51,11 +51,30 @@ hostile_cases=(
   "a field split by a newline|0,random,normal,0,0|0,100"
   "no jobs|"
 )
+# Knob columns: "knobs:" puts a header naming knobs in place of the plain one.
+knobs="$header,mutation_chance"
+hostile_cases+=(
+  "a command as a knob name|knobs:$header,\$(touch $work/ran)|0,random,normal,0,0,0,100,1"
+  "a path as a knob name|knobs:$header,../escaped|0,random,normal,0,0,0,100,1"
+  "an upper-case knob name|knobs:$header,Mutation|0,random,normal,0,0,0,100,1"
+  "a command as a knob value|knobs:$knobs|0,random,normal,0,0,0,100,\$(touch $work/ran)"
+  "a semicolon in a knob value|knobs:$knobs|0,random,normal,0,0,0,100,0.01;touch $work/ran"
+  "a quoted knob value|knobs:$knobs|0,random,normal,0,0,0,100,'0.01'"
+  "a blank in a knob value|knobs:$knobs|0,random,normal,0,0,0,100,0. 01"
+  "a knob value missing|knobs:$knobs|0,random,normal,0,0,0,100"
+  "a knob value too many|knobs:$knobs|0,random,normal,0,0,0,100,0.01,0.02"
+  "two exponents|knobs:$knobs|0,random,normal,0,0,0,100,1e5e5"
+)
 for case in "${hostile_cases[@]}"; do
   label=${case%%|*}
   rm -rf sweep calls.log ran escaped
   mkdir -p sweep/runs
-  { echo "$header"; printf '%s' "${case#*|}" | tr '|' '\n'; echo; } | sed '/^$/d' >sweep/jobs.csv
+  lines=${case#*|}
+  table_header=$header
+  if [ "${lines#knobs:}" != "$lines" ]; then
+    table_header=${lines#knobs:} table_header=${table_header%%|*} lines=${lines#*|}
+  fi
+  { echo "$table_header"; printf '%s' "$lines" | tr '|' '\n'; echo; } | sed '/^$/d' >sweep/jobs.csv
   before=$(outside)
   for script in sweep-parallel.sh sweep-slurm.sh; do
     bash "$source_dir/scripts/$script" sweep >out.txt 2>err.txt
@@ -99,10 +118,19 @@ rm -rf sweep calls.log && mkdir -p sweep/runs
 printf '%s\n' "$header" "0,random,normal,0,0,0,100" "1,froggies,similar-color,1,1000,,100" >sweep/jobs.csv
 bash "$source_dir/scripts/sweep-parallel.sh" sweep 1 >out.txt 2>err.txt || fail "a sound folder: $(cat err.txt)"
 calls=$(tr '\n' ' ' <calls.log)
-[ "$calls" = "sweep job sweep 0 -- sweep job sweep 1 -- sweep collect sweep -- " ] || fail "a sound folder ran: $calls"
+status="sweep status --line --at-once 1 sweep --"
+expected="sweep job sweep 0 -- $status sweep job sweep 1 -- $status sweep collect sweep -- "
+[ "$calls" = "$expected" ] || fail "a sound folder ran: $calls"
 rm -f calls.log
 bash "$source_dir/scripts/sweep-slurm.sh" sweep >out.txt 2>err.txt || fail "sbatch of a sound folder: $(cat err.txt)"
 grep -q -x -- "--array=0-1" calls.log || fail "sbatch array: $(tr '\n' ' ' <calls.log)"
+
+# Knob columns of the runner's shape pass the scripts (the runner checks the knobs themselves).
+rm -rf sweep calls.log && mkdir -p sweep/runs
+printf '%s\n' "$header,mutation_chance,swim_cost" "0,random,normal,0,0,0,100,0.005,-2.5e-3" \
+  "1,random,normal,1,1073741824,,100,12,1E+2" >sweep/jobs.csv
+bash "$source_dir/scripts/sweep-parallel.sh" sweep 1 >out.txt 2>err.txt || fail "a folder with knobs: $(cat err.txt)"
+[ "$(tr '\n' ' ' <calls.log)" = "$expected" ] || fail "a folder with knobs ran: $(tr '\n' ' ' <calls.log)"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "sweep scripts refuse hostile folders"

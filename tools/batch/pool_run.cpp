@@ -2,6 +2,8 @@
 // without pacing, write the statistics CSV and the summary, save the pool.
 #include "batch/pool_run.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +20,7 @@
 #include "batch/safe_run.h"
 #include "io/parameter_file.h"
 #include "io/save_load.h"
+#include "kit/K_randomizer.h"
 #include "observe/lineage.h"
 #include "observe/phylogeny.h"
 #include "observe/stats.h"
@@ -40,14 +43,18 @@ swimmer_type body_record;
 
 const char SEED_FOOTER[] =
     "--seed S stands for the clock reading that seeds the random stream at start-up.\n"
+
     "The stream skips (S mod 10000) / 10 draws, so seeds alike in those digits give\n"
     "the same pool: 1000 to 1009 are one pool, and so are 5, 10005 and 20005. There\n"
     "are 1000 distinct pools of a kind, from the seeds 0, 10, 20, ... 9990. Without\n"
-    "--seed the process clock is read, as the program does; the summary prints it.\n"
+    "--seed or --stream, new reads the process clock, as the program does, and run\n"
+    "takes a stream made from the input pool file's bytes (a hash), so running a\n"
+    "continuation again gives the same pool; the summary prints the one taken.\n"
     "--stream N is a wider seed of this runner, beyond what the window's start-up\n"
-    "can make: the stream starts N draws on, so every N up to 4294967295 gives its\n"
-    "own pool. N below 1000 is the pool of seed 10 x N; N from 1000 on are pools\n"
-    "the window never starts.\n"
+    "can make: the stream starts N draws on, so every N up to 2147483647 gives its\n"
+    "own pool (the draws repeat after 2^31, so N + 2147483648 is N again). N below\n"
+    "1000 is the pool of seed 10 x N; N from 1000 on are pools the window never\n"
+    "starts.\n"
     "Saves are atomic: a failed save leaves the previous file as it was, and the CSV\n"
     "and events files appear only when the run ends. The first Ctrl-C (or SIGTERM)\n"
     "stops the run at the next frame and saves what it reached; a second stops at\n"
@@ -128,7 +135,8 @@ double run_frames(uint32_t frames, FILE* csv, FILE* bodies, bool record_events, 
   return seconds_since(start);
 }
 
-void print_summary(const pool_run_options_type& options, uint32_t seed, uint32_t frames, double seconds) {
+void print_summary(const pool_run_options_type& options, uint32_t seed, uint32_t stream, uint32_t frames,
+                   double seconds) {
   population_census_type census = {};
   get_population_census(&census);
   const double pond = pond_energy_level();
@@ -139,6 +147,9 @@ void print_summary(const pool_run_options_type& options, uint32_t seed, uint32_t
   const double total = pond + food + swimmers;
   if (options.has_stream) {
     std::printf("stream:             %" PRIu32 "\n", options.stream);
+  } else if (options.continue_saved_pool && !options.has_seed) {
+    std::printf("stream:             %" PRIu32 " (from the pool file's bytes; --stream or --seed to choose)\n",
+                stream);
   } else {
     std::printf("seed:               %" PRIu32 "\n", seed);
   }
@@ -155,6 +166,25 @@ void print_summary(const pool_run_options_type& options, uint32_t seed, uint32_t
   std::printf("frames per second:  %.0f\n", seconds > 0.0 ? frames / seconds : 0.0);
   const std::string custom = custom_parameters_text(knobs);
   std::printf("knobs:              %s\n", custom.empty() ? "default" : custom.c_str());
+}
+
+// The stream a continuation takes when none is given: a hash (64-bit FNV-1a) of the pool
+// file's bytes, folded to the stream's 2^31 places. A file that can't be read gives 0 (its
+// load refuses it anyway); only a regular file is read, so a FIFO is not drained.
+uint32_t stream_from_pool_bytes(const std::string& name) {
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return 0;
+  struct stat status {};
+  uint64_t hash = 14695981039346656037u;
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    unsigned char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+      for (ssize_t i = 0; i < got; i++) hash = (hash ^ buffer[i]) * 1099511628211u;
+    }
+  }
+  ::close(descriptor);
+  return static_cast<uint32_t>((hash ^ (hash >> 32)) % K_RANDOM_PERIOD);
 }
 
 // Opens an output file for writing; nullptr, with the reason told, when it can't.
@@ -247,10 +277,15 @@ int run_pool(const pool_run_options_type& options) {
   if (refused == EXIT_DONE) refused = check_lineage_clashes(options.in, out, outputs);
   if (refused != EXIT_DONE) return refused;
   install_parameters(knobs);
-  const uint32_t seed =
-      options.has_seed ? options.seed : options.has_stream ? 0 : static_cast<uint32_t>(std::clock());
+  // A continuation without a seed or stream takes one from its input, so running it again gives the same pool.
+  const bool stream_from_input = options.continue_saved_pool && !options.has_seed && !options.has_stream;
+  const uint32_t seed = options.has_seed                       ? options.seed
+                        : options.has_stream || stream_from_input ? 0
+                                                                  : static_cast<uint32_t>(std::clock());
+  const uint32_t stream =
+      options.has_stream ? options.stream : stream_from_input ? stream_from_pool_bytes(options.in) : 0;
   const K_window_type window = options.movie.size;
-  start_up(window, seed, nullptr, options.has_stream ? options.stream : 0);
+  start_up(window, seed, nullptr, stream);
   // A refused pool file leaves no output files behind.
   if (options.continue_saved_pool) {
     bool compatible_version = true;
@@ -316,7 +351,7 @@ int run_pool(const pool_run_options_type& options) {
     std::fprintf(stderr, "tidemere-batch: stopped by %s after %" PRIu32 " of %" PRIu32 " frames\n",
                  stop_signal_name(stop_signal()), frames_run, options.frames);
   }
-  print_summary(options, seed, frames_run, seconds);
+  print_summary(options, seed, stream, frames_run, seconds);
   if (!options.movie.folder.empty()) {
     std::printf("pictures:           %" PRIu32 " in %s\n", movie.pictures_written, options.movie.folder.c_str());
   }
