@@ -31,7 +31,7 @@ summary() { grep -v '^frames per second' out.txt; }
 # --- run without --seed: the input decides ------------------------------------------------
 expect_exit 0 new --seed 30 --frames 200 --out start.tdm
 expect_exit 0 new --seed 40 --frames 200 --out other.tdm
-cp start.tdm again.tdm
+for part in tdm lineage traits; do cp "start.$part" "again.$part"; done  # a pool and its lineage
 expect_exit 0 run --in start.tdm --frames 300 --out first.tdm --stats-csv first.csv --events first_events.csv
 first=$(summary)
 stream=$(summary_value stream out.txt)
