@@ -197,6 +197,7 @@ bool process_pool_file_choices() {
       set_interface_pool_file_status(FileStatusCantSave);
       return false;
     }
+    post_lineage_notice();
     set_interface_file_IO_action(FileActionNull, -1);
     refresh_pool_slots();
     set_interface_pool_file_status(FileStatusSaved);
@@ -210,6 +211,7 @@ bool process_pool_file_choices() {
                                                                   : status_of_refused_pool_file(report.status));
       return false;
     }
+    post_lineage_notice();
     switch_file_screen(0);
   }
   return true;

@@ -139,6 +139,7 @@ void initialize(const K_window_type& window, const uint32_t* fixed_clock_reading
   K_new_line();
   bool compatible_version = true;
   restore_recent_pool(&compatible_version);
+  post_lineage_notice();
   K_print_text("Starting at time ");
   K_print_int(static_cast<int>(get_simulation_time()));
   K_print_text(" with ");

@@ -20,23 +20,23 @@
 #include <filesystem>
 #include <string>
 
-#include "io/atomic_file.h"
-#include "io/parameter_file.h"
-
 #include "app/pool_slots.h"
+#include "io/atomic_file.h"
+#include "io/lineage_file.h"
+#include "io/parameter_file.h"
 #include "kit/K_assert.h"
 #include "kit/K_file_io.h"
 #include "kit/K_host_services.h"
-#include "io/lineage_file.h"
 #include "observe/microscope.h"
 #include "observe/phylogeny.h"
-#include "observe/trait_series.h"
 #include "observe/stats.h"
+#include "observe/trait_series.h"
 #include "render/show_pond.h"
 #include "render/show_swimmers.h"
 #include "sim/food.h"
 #include "sim/pond.h"
 #include "ui/interface.h"
+#include "ui/notice.h"
 
 namespace {
 
@@ -219,6 +219,13 @@ void start_lineage_afresh() {
 }
 
 const char* lineage_notice() { return lineage_notice_text; }
+
+void post_lineage_notice() {
+  if (lineage_notice_text[0] == '\0') return;
+  std::fprintf(stderr, "Tidemere: %s\n", lineage_notice_text);
+  const K_host_services_type& host = K_host_services();
+  post_notice(lineage_notice_text, false, host.tick != nullptr ? host.tick() : 0);
+}
 
 void get_swimbot_trail(swimbot_trail_type* trail) { *trail = session.trail; }
 

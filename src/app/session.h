@@ -133,6 +133,8 @@ void start_lineage_afresh();
 // What the last load or save said about the lineage ("" when all went well): a lineage file that was
 // missing or refused, or one that could not be written. For the status line or stderr.
 const char* lineage_notice();
+// The window's way of saying it: the lineage notice, if there is one, over the water for a moment and on stderr.
+void post_lineage_notice();
 // Saves the running pool to the backup file, atomically; done before a new or
 // loaded pool replaces it, so one mistaken click loses nothing.
 bool back_up_running_pool();
