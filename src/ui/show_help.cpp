@@ -207,10 +207,12 @@ const help_page_type pages[NUM_HELP_PAGES] = {
      {}},
     // 24
     {"Keyboard Short Cuts",
-     {"F1", "minus: -", "plus: +", "arrow keys", "P", "L", "S", "I", "K", "C", "(page up)", "(page down)"},
+     {"F1", "minus: -", "plus: +", "arrow keys", "P", "L", "S", "I", "K", "C", "(page up)", "(page down)",
+      "Space", "E"},
      {"(open the info screen)", "(zoom microscope out)", "(zoom microscope in)", "(move microscope)",
       "(open Pool screen)", "(open Love screen)", "(open Swimbot screen)", "(open Info screen)",
-      "(kill selected swimbot)", "(clone selected swimbot)", "(rewind info page)", "(advance info page)"}},
+      "(kill selected swimbot)", "(clone selected swimbot)", "(rewind info page)", "(advance info page)",
+      "(pause or go on)", "(evolution panel)"}},
     // 25
     {"Acknowledgements",
      {"Thanks to the students of artificial", "life and of sexual selection, whose",
