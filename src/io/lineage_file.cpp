@@ -13,6 +13,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -106,9 +107,20 @@ bool parse_integer(std::string_view field, T* value) {
   return error == std::errc() && end == field.data() + field.size();
 }
 
+// Through the C library: the browser build's standard library reads no floats with from_chars.
+// A plain decimal number only: no spaces, signs but one minus, hexadecimal, infinities or NaN.
 bool parse_float(std::string_view field, float* value) {
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), *value);
-  return error == std::errc() && end == field.data() + field.size() && std::isfinite(*value);
+  char text[64];
+  if (field.empty() || field.size() >= sizeof text) return false;
+  for (const char c : field) {
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+')) return false;
+  }
+  std::memcpy(text, field.data(), field.size());
+  text[field.size()] = '\0';
+  char* end = nullptr;
+  errno = 0;
+  *value = std::strtof(text, &end);
+  return errno == 0 && end == text + field.size() && std::isfinite(*value);
 }
 
 // `[]`, `[None]` (any case of it) or `[id]`; a list of more than one is not a tree's.
