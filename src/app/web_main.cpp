@@ -27,11 +27,16 @@
 #include "kit/K_assert.h"
 #include "kit/K_graphics_library.h"
 #include "kit/K_host_services.h"
+#include "kit/K_png.h"
 #include "observe/microscope.h"
 #include "render/scene_view.h"
 #include "sim/attraction.h"
 #include "sim/swimmers.h"
 #include "ui/interface.h"
+
+// The page is built without libpng, so it encodes no pictures: F12's picture
+// fails there with its notice, as it would on a full disk.
+bool K_encode_png(const K_back_buffer_type&, int, K_png_sink_type, void*, K_png_compression) { return false; }
 
 namespace {
 
