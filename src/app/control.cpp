@@ -188,23 +188,23 @@ void show_scene() {
   show_all_swimmers();
 }
 
-void show_graphics(const K_window_type& window) {
+// The scene and every panel over it, without the window's own lines.
+static void draw_scene_and_panels() {
   show_scene();
   show_interface();
   const stats_screen_type& graph_panel = interface_record().stats_screen;
   show_statistics(graph_panel.left, graph_panel.bottom, graph_panel.right, graph_panel.top);
   set_evolution_panel_context(session_record().selected, get_simulation_time());
   show_evolution_panel();
+}
+
+void show_graphics(const K_window_type& window) {
+  draw_scene_and_panels();
   swapbuffers(window);
 }
 
 void show_window(const K_window_type& window) {
-  show_scene();
-  show_interface();
-  const stats_screen_type& graph_panel = interface_record().stats_screen;
-  show_statistics(graph_panel.left, graph_panel.bottom, graph_panel.right, graph_panel.top);
-  set_evolution_panel_context(session_record().selected, get_simulation_time());
-  show_evolution_panel();
+  draw_scene_and_panels();
   const time_controls_type& t = time_controls_record();
   if (t.status_line_shown) {
     const status_line_facts_type facts = {get_simulation_time(), frames_per_turn(t.speed_level), t.frames_per_second,

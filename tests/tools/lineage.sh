@@ -7,18 +7,8 @@
 # refused. Usage: lineage.sh BUILD_FOLDER
 set -uo pipefail
 
-build=$(cd "$1" && pwd)
-batch="$build/tidemere-batch"
+source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail
 python=/usr/bin/python3  # the system's, where the Debian packages of the readers live
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 "$batch" new --seed 10 --frames 12000 --out pool.tdm --traits traits.csv --every 500 >/dev/null ||
   fail "new with --traits"

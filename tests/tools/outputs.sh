@@ -8,17 +8,7 @@
 # device or FIFO is replaced and nothing hangs. Usage: outputs.sh BUILD_FOLDER
 set -uo pipefail
 
-build=$(cd "$1" && pwd)
-batch="$build/tidemere-batch"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail
 
 "$batch" new --seed 3 --frames 20 --out in.tdm >/dev/null || fail "no input pool"
 cp in.tdm in.orig

@@ -8,15 +8,7 @@
 set -uo pipefail
 
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail
 
 # Stand-ins: each call appends its arguments, one per line, to calls.log.
 mkdir bin

@@ -6,17 +6,7 @@
 # Usage: sweep_streams.sh BUILD_FOLDER
 set -uo pipefail
 
-build=$(cd "$1" && pwd)
-batch="$build/tidemere-batch"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail
 expect_exit() {  # CODE ARGS...: the runner's output in out.txt and err.txt
   local expected=$1
   shift

@@ -7,15 +7,7 @@ set -uo pipefail
 
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail
 
 # The desktop program answers before it looks for a display.
 for tool in tidemere $(cd "$source_dir/tools" && ls -- *.cpp | sed 's/\.cpp$//'); do
