@@ -33,6 +33,16 @@ struct lanes_switch_state {
 
 lanes_switch_state lanes_switch = {false, false, false};
 
+#ifdef SWIMMER_FLUID_LANES
+#define LANES_PATH [[gnu::target("avx512f")]]
+// GCC 12's sixteen-float intrinsics pass an undefined vector where nothing is masked,
+// which its uninitialised-use warnings then flag inside its own header.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // What every part adds, element p - 1 for part p.
 struct part_terms_type {
   float energy_lost[MAX_SWIMMER_PARTS];
@@ -63,16 +73,6 @@ float apply_part_terms(swimmer_type* swimmer, const part_terms_type& terms) {
   sw.spin *= SPIN_DAMPING;
   return energy_lost;
 }
-
-#ifdef SWIMMER_FLUID_LANES
-#define LANES_PATH [[gnu::target("avx512f")]]
-// GCC 12's sixteen-float intrinsics pass an undefined vector where nothing is masked,
-// which its uninitialised-use warnings then flag inside its own header.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 
 // A part's mid, end, old mid and old end lie side by side: one eight-float row per part.
 constexpr std::size_t MOTION_ROW = offsetof(part_type, mid);
