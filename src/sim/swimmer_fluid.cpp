@@ -131,7 +131,7 @@ LANES_PATH void lane_terms(const swimmer_type& sw, float swim_cost, part_terms_t
   const __m512i part_offsets =
       _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
                          _mm512_set1_epi32(static_cast<int>(sizeof(part_type))));
-  // (Masked gathers: GCC's plain forms pass an undefined vector it then warns about.)
+  // The parts' lengths and parents, sixteen at a time (every lane taken).
   const __mmask16 all = static_cast<__mmask16>(0xFFFF);
   const __m512 length = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), all, part_offsets, &sw.part[1].length, 1);
   const __m512i root =
