@@ -24,14 +24,12 @@ namespace {
 constexpr float TORQUE_FACTOR = 0.4f;
 constexpr float SPIN_DAMPING = 0.95f;
 
-// For the whole run: whether the lanes may be used, and whether the processor has them.
+// For the whole run: whether the lanes may be used.
 struct lanes_switch_state {
   bool switched_off;
-  bool checked;
-  bool available;
 };
 
-lanes_switch_state lanes_switch = {false, false, false};
+lanes_switch_state lanes_switch = {false};
 
 #ifdef SWIMMER_FLUID_LANES
 #define LANES_PATH [[gnu::target("avx512f")]]
@@ -223,13 +221,11 @@ float push_body_by_water(swimmer_type* sw, float swim_cost) {
 }
 
 bool body_lanes_available() {
-  if (!lanes_switch.checked) {
 #ifdef SWIMMER_FLUID_LANES
-    lanes_switch.available = __builtin_cpu_supports("avx512f") != 0;
+  return __builtin_cpu_supports("avx512f") != 0;
+#else
+  return false;
 #endif
-    lanes_switch.checked = true;
-  }
-  return lanes_switch.available;
 }
 
 void use_body_lanes(bool on) { lanes_switch.switched_off = !on; }
