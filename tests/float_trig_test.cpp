@@ -186,4 +186,54 @@ TEST_F(FloatTrigTest, WidePathIsChosenWhereItRunsAndFallbacksAreCounted) {
   EXPECT_EQ(float_trig_library_fallbacks() - before, 2);  // 90 and 180 lie next to zeros
 }
 
+// Each path writes exactly the `count` results it is asked for, whatever lanes its vectors
+// hold past them, and hands to the library only the lanes it cannot vouch for: a short or
+// ragged batch with two angles next to zeros falls back twice on every path.
+TEST_F(FloatTrigTest, EveryPathWritesOnlyItsCountAndFallsBackOnlyNearZeros) {
+  constexpr float SENTINEL = 12345.0f;
+  constexpr int MOST = 19;
+  for (FloatTrigPath path : PATHS) {
+    set_float_trig_path(path);
+    for (int count = 0; count <= MOST; count++) {
+      float degrees[MOST + 1];
+      float amplitudes[MOST + 1];
+      for (int i = 0; i <= MOST; i++) {
+        degrees[i] = 7.3f * static_cast<float>(i) - 50.0f;
+        amplitudes[i] = 30.0f - static_cast<float>(i);
+      }
+      // Near zeros at element 1 and at the second last, where those are distinct and asked for.
+      int near_zeros = 0;
+      for (int i : {1, count - 2}) {
+        if (i < 1 || i >= count || (i == count - 2 && i == 1 && near_zeros > 0)) continue;
+        degrees[i] = 90.0f * static_cast<float>(i + 1);
+        near_zeros++;
+      }
+      float sines[MOST + 1];
+      float cosines[MOST + 1];
+      float scaled[MOST + 1];
+      std::fill(sines, sines + MOST + 1, SENTINEL);
+      std::fill(cosines, cosines + MOST + 1, SENTINEL);
+      std::fill(scaled, scaled + MOST + 1, SENTINEL);
+      const long long before = float_trig_library_fallbacks();
+      float_sines_cosines_of_degrees(degrees, count, sines, cosines);
+      const long long degree_fallbacks = float_trig_library_fallbacks() - before;
+      float_scaled_sines(degrees, amplitudes, count, scaled);
+      for (int i = 0; i <= MOST; i++) {
+        const double radians = static_cast<double>(degrees[i]) * FLOAT_TRIG_RADIANS_PER_DEGREE;
+        const bool asked = i < count;
+        EXPECT_EQ(bits(sines[i]), bits(asked ? static_cast<float>(std::sin(radians)) : SENTINEL))
+            << "path " << path << ", count " << count << ", element " << i;
+        EXPECT_EQ(bits(cosines[i]), bits(asked ? static_cast<float>(std::cos(radians)) : SENTINEL))
+            << "path " << path << ", count " << count << ", element " << i;
+        const float expected_scaled =
+            asked ? static_cast<float>(amplitudes[i] * std::sin(static_cast<double>(degrees[i]))) : SENTINEL;
+        EXPECT_EQ(bits(scaled[i]), bits(expected_scaled)) << "path " << path << ", count " << count << ", element " << i;
+      }
+      if (path != FloatTrigPathLibrary) {
+        EXPECT_EQ(degree_fallbacks, near_zeros) << "path " << path << ", count " << count;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 // Every function passing these vectors is inlined into its caller, so the
 // calling convention for four-double vectors never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -23,10 +27,6 @@ using v4d = double __attribute__((vector_size(32)));
 using v4l = long long __attribute__((vector_size(32)));
 using v4f = float __attribute__((vector_size(16)));
 using v4i = int __attribute__((vector_size(16)));
-using v8d = double __attribute__((vector_size(64)));
-using v8l = long long __attribute__((vector_size(64)));
-using v8f = float __attribute__((vector_size(32)));
-using v8i = int __attribute__((vector_size(32)));
 
 // The vectors of one width: doubles, their masks, floats and the floats' masks.
 template <int N>
@@ -37,13 +37,6 @@ struct lanes_of<4> {
   using l = v4l;
   using f = v4f;
   using i = v4i;
-};
-template <>
-struct lanes_of<8> {
-  using d = v8d;
-  using l = v8l;
-  using f = v8f;
-  using i = v8i;
 };
 
 constexpr double TWO_OVER_PI = 6.36619772367581382433e-01;
@@ -226,9 +219,9 @@ void scaled_portable(const float* radians, const float* amplitudes, int count, f
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define FLOAT_TRIG_WIDE 1
-// The wide paths may fuse multiplies and adds (GCC does; clang keeps them apart):
-// the kernel's doubles then differ from the portable path's in their last bits,
-// far inside the margin, so the floats kept are the same.
+// The wide paths fuse multiplies and adds: the kernel's doubles then differ from the
+// portable path's in their last bits, far inside the margin, so the floats kept are
+// the same.
 #if defined(__clang__)
 #define WIDE_PATH [[gnu::target("avx2,fma")]]
 #define WIDEST_PATH [[gnu::target("avx512f,avx512dq,avx512vl,avx2,fma")]]
@@ -236,17 +229,212 @@ void scaled_portable(const float* radians, const float* amplitudes, int count, f
 #define WIDE_PATH [[gnu::target("avx2,fma"), gnu::optimize("fp-contract=fast")]]
 #define WIDEST_PATH [[gnu::target("avx512f,avx512dq,avx512vl,avx2,fma"), gnu::optimize("fp-contract=fast")]]
 #endif
+
+// The four-lane path in the processor's own instructions: lane tests as bit masks, fused
+// polynomial steps (inside the margin, as on the eight-lane path below).
+struct wide_lanes_type {
+  __m256d sine;
+  __m256d cosine;
+  int usable;  // bit i set where lane i's values may be used
+};
+
+WIDE_PATH inline __m256d magnitudes(__m256d values) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), values); }
+
+WIDE_PATH inline __m256d wide_term_pair(__m256d zz, double low, double high) {
+  return _mm256_fmadd_pd(zz, _mm256_set1_pd(high), _mm256_set1_pd(low));
+}
+
+// All ones in the 64-bit lanes of `values` whose bit `bit` is set.
+WIDE_PATH inline __m256d lanes_with_bit(__m256i values, long long bit) {
+  const __m256i b = _mm256_set1_epi64x(bit);
+  return _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(values, b), b));
+}
+
+WIDE_PATH inline wide_lanes_type kernel_wide(__m256d r) {
+  const __m256d rounding_shift = _mm256_set1_pd(ROUNDING_SHIFT);
+  const __m256d shifted = _mm256_fmadd_pd(r, _mm256_set1_pd(TWO_OVER_PI), rounding_shift);
+  const __m256d k = _mm256_sub_pd(shifted, rounding_shift);
+  const __m256i quadrant = _mm256_castpd_si256(shifted);  // its two low bits are k mod 4
+  const __m256d z = _mm256_fnmadd_pd(
+      k, _mm256_set1_pd(PIO2_2T),
+      _mm256_fnmadd_pd(k, _mm256_set1_pd(PIO2_2), _mm256_fnmadd_pd(k, _mm256_set1_pd(PIO2_1), r)));
+  const __m256d zz = _mm256_mul_pd(z, z);
+  const __m256d z4 = _mm256_mul_pd(zz, zz);
+  const __m256d sin_poly = _mm256_fmadd_pd(
+      z4, _mm256_fmadd_pd(z4, wide_term_pair(zz, S5, S6), wide_term_pair(zz, S3, S4)), wide_term_pair(zz, S1, S2));
+  const __m256d cos_poly = _mm256_fmadd_pd(
+      z4, _mm256_fmadd_pd(z4, wide_term_pair(zz, C5, C6), wide_term_pair(zz, C3, C4)), wide_term_pair(zz, C1, C2));
+  const __m256d sin_z = _mm256_fmadd_pd(_mm256_mul_pd(zz, z), sin_poly, z);
+  const __m256d cos_z = _mm256_sub_pd(
+      _mm256_set1_pd(1.0), _mm256_fnmadd_pd(z4, cos_poly, _mm256_mul_pd(_mm256_set1_pd(0.5), zz)));
+  const __m256d swap = lanes_with_bit(quadrant, 1);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256d negate_sine = _mm256_and_pd(lanes_with_bit(quadrant, 2), sign);
+  const __m256d negate_cosine =
+      _mm256_and_pd(lanes_with_bit(_mm256_add_epi64(quadrant, _mm256_set1_epi64x(1)), 2), sign);
+  wide_lanes_type lanes;
+  lanes.sine = _mm256_xor_pd(_mm256_blendv_pd(sin_z, cos_z, swap), negate_sine);
+  lanes.cosine = _mm256_xor_pd(_mm256_blendv_pd(cos_z, sin_z, swap), negate_cosine);
+  lanes.usable =
+      _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(magnitudes(r), _mm256_set1_pd(REDUCTION_LIMIT), _CMP_LE_OQ),
+                                       _mm256_cmp_pd(magnitudes(z), _mm256_set1_pd(SMALLEST_REDUCED), _CMP_GE_OQ)));
+  return lanes;
+}
+
+// Bit i set where lane i's float is certain: the margin either side of amplitude x value rounds alike.
+WIDE_PATH inline int certain_wide(__m256d value, __m256d amplitude) {
+  const __m256d margin = _mm256_mul_pd(magnitudes(value), _mm256_set1_pd(MARGIN));
+  const __m128 low = _mm256_cvtpd_ps(_mm256_mul_pd(amplitude, _mm256_sub_pd(value, margin)));
+  const __m128 high = _mm256_cvtpd_ps(_mm256_mul_pd(amplitude, _mm256_add_pd(value, margin)));
+  return _mm_movemask_ps(_mm_cmpeq_ps(low, high));
+}
+
+// Up to four floats from `values`, zero past `count` (lanes of a short batch's tail).
+WIDE_PATH inline __m256d load_wide(const float* values, int count) {
+  if (count >= 4) return _mm256_cvtps_pd(_mm_loadu_ps(values));
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  return _mm256_cvtps_pd(_mm_maskload_ps(values, _mm_cmpgt_epi32(_mm_set1_epi32(count), lane)));
+}
+
+// Stores the lanes whose bit is set in `keep`.
+WIDE_PATH inline void store_wide(float* values, __m128 lanes, int keep) {
+  if (keep == 0xF) {
+    _mm_storeu_ps(values, lanes);
+    return;
+  }
+  const __m128i bit = _mm_setr_epi32(1, 2, 4, 8);
+  const __m128i chosen = _mm_and_si128(_mm_set1_epi32(keep), bit);
+  _mm_maskstore_ps(values, _mm_cmpeq_epi32(chosen, bit), lanes);
+}
+
 WIDE_PATH void degrees_wide(const float* degrees, int count, float* sines, float* cosines) {
-  degrees_lanes<4>(degrees, count, sines, cosines);
+  const __m256d one = _mm256_set1_pd(1.0);
+  for (int i = 0; i < count; i += 4) {
+    const int present = count - i >= 4 ? 0xF : (1 << (count - i)) - 1;
+    const __m256d radians =
+        _mm256_mul_pd(load_wide(degrees + i, count - i), _mm256_set1_pd(FLOAT_TRIG_RADIANS_PER_DEGREE));
+    const wide_lanes_type lanes = kernel_wide(radians);
+    const int keep = present & lanes.usable & certain_wide(lanes.sine, one) & certain_wide(lanes.cosine, one);
+    store_wide(sines + i, _mm256_cvtpd_ps(lanes.sine), keep);
+    store_wide(cosines + i, _mm256_cvtpd_ps(lanes.cosine), keep);
+    for (unsigned missing = static_cast<unsigned>(present & ~keep); missing != 0; missing &= missing - 1) {
+      const int lane = i + __builtin_ctz(missing);
+      trig.fallbacks++;
+      library_sines_cosines(degrees[lane], &sines[lane], &cosines[lane]);
+    }
+  }
 }
+
 WIDE_PATH void scaled_wide(const float* radians, const float* amplitudes, int count, float* results) {
-  scaled_lanes<4>(radians, amplitudes, count, results);
+  for (int i = 0; i < count; i += 4) {
+    const int present = count - i >= 4 ? 0xF : (1 << (count - i)) - 1;
+    const wide_lanes_type lanes = kernel_wide(load_wide(radians + i, count - i));
+    const __m256d amplitude = load_wide(amplitudes + i, count - i);
+    const int keep = present & lanes.usable & certain_wide(lanes.sine, amplitude);
+    store_wide(results + i, _mm256_cvtpd_ps(_mm256_mul_pd(amplitude, lanes.sine)), keep);
+    for (unsigned missing = static_cast<unsigned>(present & ~keep); missing != 0; missing &= missing - 1) {
+      const int lane = i + __builtin_ctz(missing);
+      trig.fallbacks++;
+      results[lane] = library_scaled_sine(radians[lane], amplitudes[lane]);
+    }
+  }
 }
+
+// The eight-lane path in the processor's own mask registers and fused steps; the margin
+// covers the fused steps' rounding, as it covers the polynomial's error.
+struct widest_lanes_type {
+  __m512d sine;
+  __m512d cosine;
+  __mmask8 usable;
+};
+
+// Two terms of a polynomial in zz: low + zz x high.
+WIDEST_PATH inline __m512d term_pair(__m512d zz, double low, double high) {
+  return _mm512_fmadd_pd(zz, _mm512_set1_pd(high), _mm512_set1_pd(low));
+}
+
+WIDEST_PATH inline widest_lanes_type kernel_widest(__m512d r) {
+  const __m512d rounding_shift = _mm512_set1_pd(ROUNDING_SHIFT);
+  const __m512d shifted = _mm512_fmadd_pd(r, _mm512_set1_pd(TWO_OVER_PI), rounding_shift);
+  const __m512d k = _mm512_sub_pd(shifted, rounding_shift);
+  const __m512i quadrant = _mm512_and_si512(_mm512_castpd_si512(shifted), _mm512_set1_epi64(3));
+  const __m512d z = _mm512_fnmadd_pd(
+      k, _mm512_set1_pd(PIO2_2T),
+      _mm512_fnmadd_pd(k, _mm512_set1_pd(PIO2_2), _mm512_fnmadd_pd(k, _mm512_set1_pd(PIO2_1), r)));
+  const __m512d zz = _mm512_mul_pd(z, z);
+  const __m512d z4 = _mm512_mul_pd(zz, zz);
+  const __m512d sin_poly = _mm512_fmadd_pd(z4, _mm512_fmadd_pd(z4, term_pair(zz, S5, S6), term_pair(zz, S3, S4)),
+                                           term_pair(zz, S1, S2));
+  const __m512d cos_poly = _mm512_fmadd_pd(z4, _mm512_fmadd_pd(z4, term_pair(zz, C5, C6), term_pair(zz, C3, C4)),
+                                           term_pair(zz, C1, C2));
+  const __m512d sin_z = _mm512_fmadd_pd(_mm512_mul_pd(zz, z), sin_poly, z);
+  const __m512d cos_z = _mm512_sub_pd(
+      _mm512_set1_pd(1.0), _mm512_fnmadd_pd(z4, cos_poly, _mm512_mul_pd(_mm512_set1_pd(0.5), zz)));
+  const __mmask8 swap = _mm512_test_epi64_mask(quadrant, _mm512_set1_epi64(1));
+  const __mmask8 negate_sine = _mm512_test_epi64_mask(quadrant, _mm512_set1_epi64(2));
+  const __mmask8 negate_cosine =
+      _mm512_test_epi64_mask(_mm512_add_epi64(quadrant, _mm512_set1_epi64(1)), _mm512_set1_epi64(2));
+  const __m512d sign = _mm512_set1_pd(-0.0);
+  const __m512d sine = _mm512_mask_blend_pd(swap, sin_z, cos_z);
+  const __m512d cosine = _mm512_mask_blend_pd(swap, cos_z, sin_z);
+  widest_lanes_type lanes;
+  lanes.sine = _mm512_mask_xor_pd(sine, negate_sine, sine, sign);
+  lanes.cosine = _mm512_mask_xor_pd(cosine, negate_cosine, cosine, sign);
+  lanes.usable = _mm512_cmp_pd_mask(_mm512_abs_pd(r), _mm512_set1_pd(REDUCTION_LIMIT), _CMP_LE_OQ) &
+                 _mm512_cmp_pd_mask(_mm512_abs_pd(z), _mm512_set1_pd(SMALLEST_REDUCED), _CMP_GE_OQ);
+  return lanes;
+}
+
+// Conversions in their zero-masked forms: GCC's plain forms pass an undefined vector
+// that its warnings then flag.
+WIDEST_PATH inline __m512d to_doubles(__m256 floats) { return _mm512_maskz_cvtps_pd(0xFF, floats); }
+WIDEST_PATH inline __m256 to_floats(__m512d doubles) { return _mm512_maskz_cvtpd_ps(0xFF, doubles); }
+
+// The lanes whose float is certain: the margin either side of amplitude x value rounds alike.
+WIDEST_PATH inline __mmask8 certain_widest(__m512d value, __m512d amplitude) {
+  const __m512d margin = _mm512_mul_pd(_mm512_abs_pd(value), _mm512_set1_pd(MARGIN));
+  const __m256 low = to_floats(_mm512_mul_pd(amplitude, _mm512_sub_pd(value, margin)));
+  const __m256 high = to_floats(_mm512_mul_pd(amplitude, _mm512_add_pd(value, margin)));
+  return _mm256_cmp_ps_mask(low, high, _CMP_EQ_OQ);
+}
+
+// The lanes of eight beginning at `first` that hold one of count values.
+inline __mmask8 present_lanes(int first, int count) {
+  return count - first >= 8 ? static_cast<__mmask8>(0xFF) : static_cast<__mmask8>((1u << (count - first)) - 1u);
+}
+
 WIDEST_PATH void degrees_widest(const float* degrees, int count, float* sines, float* cosines) {
-  degrees_lanes<8>(degrees, count, sines, cosines);
+  const __m512d one = _mm512_set1_pd(1.0);
+  for (int i = 0; i < count; i += 8) {
+    const __mmask8 present = present_lanes(i, count);
+    const __m512d radians = _mm512_mul_pd(to_doubles(_mm256_maskz_loadu_ps(present, degrees + i)),
+                                          _mm512_set1_pd(FLOAT_TRIG_RADIANS_PER_DEGREE));
+    const widest_lanes_type lanes = kernel_widest(radians);
+    const __mmask8 keep =
+        present & lanes.usable & certain_widest(lanes.sine, one) & certain_widest(lanes.cosine, one);
+    _mm256_mask_storeu_ps(sines + i, keep, to_floats(lanes.sine));
+    _mm256_mask_storeu_ps(cosines + i, keep, to_floats(lanes.cosine));
+    for (unsigned missing = present & ~keep & 0xFFu; missing != 0; missing &= missing - 1) {
+      const int lane = i + __builtin_ctz(missing);
+      trig.fallbacks++;
+      library_sines_cosines(degrees[lane], &sines[lane], &cosines[lane]);
+    }
+  }
 }
+
 WIDEST_PATH void scaled_widest(const float* radians, const float* amplitudes, int count, float* results) {
-  scaled_lanes<8>(radians, amplitudes, count, results);
+  for (int i = 0; i < count; i += 8) {
+    const __mmask8 present = present_lanes(i, count);
+    const widest_lanes_type lanes = kernel_widest(to_doubles(_mm256_maskz_loadu_ps(present, radians + i)));
+    const __m512d amplitude = to_doubles(_mm256_maskz_loadu_ps(present, amplitudes + i));
+    const __mmask8 keep = present & lanes.usable & certain_widest(lanes.sine, amplitude);
+    _mm256_mask_storeu_ps(results + i, keep, to_floats(_mm512_mul_pd(amplitude, lanes.sine)));
+    for (unsigned missing = present & ~keep & 0xFFu; missing != 0; missing &= missing - 1) {
+      const int lane = i + __builtin_ctz(missing);
+      trig.fallbacks++;
+      results[lane] = library_scaled_sine(radians[lane], amplitudes[lane]);
+    }
+  }
 }
 #endif
 

@@ -15,12 +15,11 @@
 #include "kit/float_trig.h"
 #include "sim/parameters.h"
 #include "sim/pond.h"
+#include "sim/swimmer_fluid.h"
 #include "sim/swimmer_vectors.h"
 
 namespace {
 
-constexpr float TORQUE_FACTOR = 0.4f;
-constexpr float SPIN_DAMPING = 0.95f;
 constexpr float POND_EDGE = 4000.0f;
 constexpr float EDGE_TEST_BAND = 3800.0f;
 constexpr double WALL_REACH = 200.0;
@@ -323,43 +322,12 @@ void adjust_to_center_of_mass(swimmer_type* record) {
   }
 }
 
-void compute_fluid_forces(swimmer_type* swimmer) {
-  swimmer_type& sw = *swimmer;
-  float x_force = 0.0f;
-  float y_force = 0.0f;
-  float torque = 0.0f;
-  float energy_lost = 0.0f;
-  const float swim_cost = static_cast<float>(pool_parameters().swim_cost);
-  for (int p = 1; p <= sw.num_parts; p++) {
-    const part_type& part = sw.part[p];
-    const part_type& parent = sw.part[part.root];
-    const float fraction_of_whole = part.length / sw.sum_lengths;
-    const vector_2D_type part_velocity = difference(part.mid, part.old_mid);
-    const vector_2D_type part_perpendicular{-(part.end.y - parent.end.y) / part.length,
-                                            (part.end.x - parent.end.x) / part.length};
-    // Each part resists the water across its length only.
-    const float stroke_power =
-        (part_velocity.x * part_perpendicular.x + part_velocity.y * part_perpendicular.y) * fraction_of_whole;
-    const float part_energy_lost = std::fabs(stroke_power) * swim_cost;
-    sw.energy -= part_energy_lost;
-    energy_lost += part_energy_lost;
-    x_force += part_perpendicular.x * stroke_power;
-    y_force += part_perpendicular.y * stroke_power;
-    vector_2D_type direction_of_part_from_center = difference(part.mid, sw.position);
-    normalize_in_place(&direction_of_part_from_center);
-    const vector_2D_type muscle_perpendicular{-part_velocity.y, part_velocity.x};
-    torque += (direction_of_part_from_center.x * muscle_perpendicular.x +
-               direction_of_part_from_center.y * muscle_perpendicular.y) *
-              fraction_of_whole * TORQUE_FACTOR;
-  }
-  sw.velocity.x -= x_force;
-  sw.velocity.y -= y_force;
-  sw.spin -= torque;
-  sw.spin *= SPIN_DAMPING;
-  if (sw.energy > 0.0f) {
+void compute_fluid_forces(swimmer_type* sw) {
+  const float energy_lost = push_body_by_water(sw, static_cast<float>(pool_parameters().swim_cost));
+  if (sw->energy > 0.0f) {
     add_to_pond_energy_level(energy_lost);
   } else {
-    sw.energy = 0.0f;
+    sw->energy = 0.0f;
   }
 }
 
