@@ -108,7 +108,8 @@ struct polygon_edge_type {
 };
 
 // The first pixel at or right of the crossing: the pixel whose centre is not left of it.
-int crossing_pixel(const polygon_edge_type& e, int y) {
+template <typename edge_type>
+int crossing_pixel(const edge_type& e, int y) {
   const double t = (y + 0.5 - e.start_y) / e.delta_y;
   return ceiling(e.start_x + t * e.delta_x - 0.5);
 }
@@ -168,76 +169,131 @@ bool crosses_each_row_twice(const K_raster_point_type* p, int n) {
   return turns == 2;
 }
 
+// An edge of a path that crosses each row twice, stepped in 32.32 fixed
+// point. Within the exact-step bound the crossing minus one half is a
+// multiple of 1/D, D = 2|dy| <= 2^15. position holds 2^32 times (the crossing
+// minus one half plus 1/(2D)) to within |dy| + 2 units, less than a quarter of
+// 2^32/D: so its whole part is that of the crossing minus one half, and its
+// fraction falls below 2^32/D exactly where the crossing minus one half is a
+// whole number (where the floating-point formula decides).
+struct side_edge_type {
+  int first_row;
+  int end_row;
+  int64_t position;       // on the current row
+  int64_t step;           // per row
+  uint32_t whole_below;   // 2^32 / D
+  double start_x, start_y, delta_x, delta_y;
+};
+
+side_edge_type make_side_edge(const K_raster_point_type& a, const K_raster_point_type& b, int top, int end,
+                              bool exact_steps) {
+  side_edge_type e{top, end, 0, 0, 0, static_cast<double>(a.x), static_cast<double>(a.y),
+                   static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y};
+  if (exact_steps) {
+    constexpr double ONE = 4294967296.0;  // 2^32
+    const double per_dy = 1.0 / e.delta_y;
+    const double per_row = e.delta_x * per_dy;
+    const double half_grid = 0.25 * std::abs(per_dy);  // 1/(2D)
+    // Each term is off by far less than a unit; truncation adds less than one.
+    e.position = static_cast<int64_t>((e.start_x - 0.5 + (top + 0.5 - e.start_y) * per_row + half_grid) * ONE);
+    e.step = static_cast<int64_t>(per_row * ONE);
+    e.whole_below = static_cast<uint32_t>(half_grid * 2.0 * ONE);
+  }
+  return e;
+}
+
+// A side's crossing pixels on rows [y, stop), written to out, its edges taken
+// in turn. Returns the edge current at stop.
+template <bool exact_steps>
+side_edge_type* side_crossings(side_edge_type* e, int y, int stop, int* out) {
+  while (y < stop) {
+    const int edge_stop = std::min(e->end_row, stop);
+    if (exact_steps) {
+      int64_t position = e->position;
+      const int64_t step = e->step;
+      const uint32_t whole_below = e->whole_below;
+      for (; y < edge_stop; y++) {
+        int x = static_cast<int>(position >> 32) + 1;
+        if (__builtin_expect(static_cast<uint32_t>(position) < whole_below, 0)) x = crossing_pixel(*e, y);
+        *out++ = x;
+        position += step;
+      }
+      e->position = position;
+    } else {
+      for (; y < edge_stop; y++) *out++ = crossing_pixel(*e, y);
+    }
+    e += e->end_row <= y;
+  }
+  return e;
+}
+
+// Rows at a time that the two-sided fill works out before it fills them.
+constexpr int ROW_BLOCK = 64;
+
+// One span per row between the two sides' crossings; clipped to the image
+// only when the path reaches past its left or right edge.
+template <bool clip>
+void fill_row_block(uint16_t* row, int pitch, const int* left, const int* right, int rows, int width,
+                    uint16_t pixel) {
+  for (int i = 0; i < rows; i++, row += pitch) {
+    int begin = std::min(left[i], right[i]);
+    int end = std::max(left[i], right[i]);
+    if (clip) {
+      begin = std::max(begin, 0);
+      end = std::min(end, width);
+    }
+    if (begin < end) fill_pixels(row + begin, end - begin, pixel);
+  }
+}
+
 // The fill of a path that crosses each row twice: the edges going down and
 // the edges going up each cover the rows once, in order, so every row is one
-// span between the current edge of each side, with no sorting.
+// span between the current edge of each side, with no sorting. The crossings
+// of a block of rows come first, side by side, then the block's spans.
 template <bool exact_steps>
 void fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_type* p, int n, int first_row,
-                         int last_row, uint16_t pixel) {
-  polygon_edge_type down[K_RASTER_MAX_POLYGON_POINTS];
-  polygon_edge_type up[K_RASTER_MAX_POLYGON_POINTS];
+                         int last_row, bool clip, uint16_t pixel) {
+  // Walked from a topmost point the path goes down once, then up once: the
+  // edges going down come in the order of their rows, those going up in reverse.
+  int top_point = 0;
+  for (int i = 1; i < n; i++) top_point = p[i].y < p[top_point].y ? i : top_point;
+  side_edge_type down[K_RASTER_MAX_POLYGON_POINTS];
+  side_edge_type up[K_RASTER_MAX_POLYGON_POINTS];
   int num_down = 0;
   int num_up = 0;
-  for (int i = 0; i < n; i++) {
+  for (int k = 0, i = top_point; k < n; k++, i = i + 1 == n ? 0 : i + 1) {
     const K_raster_point_type& a = p[i];
     const K_raster_point_type& b = p[i + 1 == n ? 0 : i + 1];
     if (a.y == b.y) continue;
     const int top = std::max(std::min(a.y, b.y), first_row);
     const int end = std::min(std::max(a.y, b.y), last_row + 1);
     if (top >= end) continue;
-    polygon_edge_type* side = a.y < b.y ? down : up;
-    int k = a.y < b.y ? num_down++ : num_up++;
-    for (; k > 0 && side[k - 1].first_row > top; k--) side[k] = side[k - 1];
-    side[k] = make_edge(a, b, top, end, exact_steps);
+    if (a.y < b.y) {
+      down[num_down++] = make_side_edge(a, b, top, end, exact_steps);
+    } else {
+      up[num_up++] = make_side_edge(a, b, top, end, exact_steps);
+    }
   }
+  std::reverse(up, up + num_up);
   if (num_down == 0 || num_up == 0) return;
   // Both sides cover the same rows: from the path's top to its bottom, clipped.
   const int end_row = down[num_down - 1].end_row;
-  uint16_t* row = image.pixels + static_cast<int64_t>(down[0].first_row) * image.pitch_in_pixels;
+  const int pitch = image.pitch_in_pixels;
   const int width = image.width;
-  int y = down[0].first_row;
-  polygon_edge_type* left = down;
-  polygon_edge_type* right = up;
-  while (y < end_row) {
-    const int stop = std::min(left->end_row, right->end_row);
-    if (exact_steps) {
-      // Each side's exact step in registers while neither edge ends.
-      int32_t left_quotient = left->quotient, left_remainder = left->remainder;
-      int32_t right_quotient = right->quotient, right_remainder = right->remainder;
-      const int32_t left_denominator = left->denominator, right_denominator = right->denominator;
-      const int32_t left_step = left->step_quotient, left_step_remainder = left->step_remainder;
-      const int32_t right_step = right->step_quotient, right_step_remainder = right->step_remainder;
-      for (; y < stop; y++, row += image.pitch_in_pixels) {
-        // A whole number: the floating-point formula decides which side it rounds to.
-        const int a = __builtin_expect(left_remainder != 0, 1) ? left_quotient + 1 : crossing_pixel(*left, y);
-        const int b = __builtin_expect(right_remainder != 0, 1) ? right_quotient + 1 : crossing_pixel(*right, y);
-        left_remainder += left_step_remainder;
-        const int32_t left_carry = left_remainder >= left_denominator;
-        left_remainder -= left_denominator & -left_carry;
-        left_quotient += left_step + left_carry;
-        right_remainder += right_step_remainder;
-        const int32_t right_carry = right_remainder >= right_denominator;
-        right_remainder -= right_denominator & -right_carry;
-        right_quotient += right_step + right_carry;
-        const int begin = std::max(std::min(a, b), 0);
-        const int end = std::min(std::max(a, b), width);
-        if (begin < end) fill_pixels(row + begin, end - begin, pixel);
-      }
-      left->quotient = left_quotient;
-      left->remainder = left_remainder;
-      right->quotient = right_quotient;
-      right->remainder = right_remainder;
+  side_edge_type* left = down;
+  side_edge_type* right = up;
+  int left_x[ROW_BLOCK];
+  int right_x[ROW_BLOCK];
+  for (int y = down[0].first_row; y < end_row; y += ROW_BLOCK) {
+    const int stop = std::min(y + ROW_BLOCK, end_row);
+    uint16_t* row = image.pixels + static_cast<int64_t>(y) * pitch;
+    left = side_crossings<exact_steps>(left, y, stop, left_x);
+    right = side_crossings<exact_steps>(right, y, stop, right_x);
+    if (clip) {
+      fill_row_block<true>(row, pitch, left_x, right_x, stop - y, width, pixel);
     } else {
-      for (; y < stop; y++, row += image.pitch_in_pixels) {
-        const int a = next_crossing<false>(left, y);
-        const int b = next_crossing<false>(right, y);
-        const int begin = std::max(std::min(a, b), 0);
-        const int end = std::min(std::max(a, b), width);
-        if (begin < end) fill_pixels(row + begin, end - begin, pixel);
-      }
+      fill_row_block<false>(row, pitch, left_x, right_x, stop - y, width, pixel);
     }
-    left += left->end_row <= y;
-    right += right->end_row <= y;
   }
 }
 
@@ -302,6 +358,25 @@ int K_raster_coordinate(double v) {
 
 namespace {
 
+// Lines inside the image shorter than this move their minor coordinate in
+// 32.32 fixed point. After i steps the exact move is a multiple of
+// 1/(2 length); the fixed-point one, started half of that higher, strays by
+// less than length + 1 units, under half of 2^32 / (2 length): so its whole
+// part is exact.
+constexpr int FIXED_POINT_LINE_LIMIT = 1 << 15;
+
+// Step i writes at to + i major strides, moved (offset + i step) >> 32 along
+// the minor axis: down or left when minor_back.
+template <bool x_major, bool minor_back>
+void walk_line_inside(uint16_t* to, int64_t major_stride, int64_t pitch, int length, int64_t offset, int64_t step,
+                      uint16_t pixel) {
+  for (int i = 0; i < length; i++, to += major_stride, offset += step) {
+    const int64_t minor = offset >> 32;
+    const int64_t move = x_major ? minor * pitch : minor;
+    to[minor_back ? -move : move] = pixel;
+  }
+}
+
 // A line whose both ends lie inside the image: every pixel does (the minor
 // coordinate stays between the ends'), so no step is checked or clipped.
 // The same steps as the general walk from its start.
@@ -312,6 +387,27 @@ void line_inside(const K_raster_image_type& image, int x0, int y0, int x1, int y
   const int length = x_major ? std::abs(dx) : std::abs(dy);
   const int minor_delta = x_major ? dy : dx;
   const int pitch = image.pitch_in_pixels;
+  if (length < FIXED_POINT_LINE_LIMIT) {
+    // The move after i steps is (start + i * 2|minor_delta|) / (2 length) rounded
+    // down, start = length, or length - 1 going back (halves toward the start).
+    constexpr double ONE = 4294967296.0;  // 2^32
+    const double per_length = 1.0 / length;
+    const double start = minor_delta >= 0 ? length : length - 1;
+    const int64_t offset = static_cast<int64_t>((start + 0.5) * 0.5 * per_length * ONE);
+    const int64_t step = static_cast<int64_t>(std::abs(minor_delta) * per_length * ONE);
+    uint16_t* to = image.pixels + static_cast<int64_t>(y0) * pitch + x0;
+    const int64_t major_stride = x_major ? (dx > 0 ? 1 : -1) : (dy > 0 ? pitch : -pitch);
+    if (x_major && minor_delta >= 0) {
+      walk_line_inside<true, false>(to, major_stride, pitch, length, offset, step, pixel);
+    } else if (x_major) {
+      walk_line_inside<true, true>(to, major_stride, pitch, length, offset, step, pixel);
+    } else if (minor_delta >= 0) {
+      walk_line_inside<false, false>(to, major_stride, pitch, length, offset, step, pixel);
+    } else {
+      walk_line_inside<false, true>(to, major_stride, pitch, length, offset, step, pixel);
+    }
+    return;
+  }
   const int major_stride = x_major ? (dx > 0 ? 1 : -1) : (dy > 0 ? pitch : -pitch);
   const int minor_stride = (x_major ? pitch : 1) * (minor_delta >= 0 ? 1 : -1);
   const int denominator = 2 * length;
@@ -494,10 +590,12 @@ void K_raster_polygon(const K_raster_image_type& image, const K_raster_point_typ
                            max_y <= EXACT_STEP_LIMIT;
   if (first_row <= last_row) {
     const bool twice = crosses_each_row_twice(p, n);
+    // Crossings lie between the points' smallest and largest x.
+    const bool clip = min_x < 0 || max_x > image.width;
     if (twice && exact_steps) {
-      fill_two_sided_rows<true>(image, p, n, first_row, last_row, fill);
+      fill_two_sided_rows<true>(image, p, n, first_row, last_row, clip, fill);
     } else if (twice) {
-      fill_two_sided_rows<false>(image, p, n, first_row, last_row, fill);
+      fill_two_sided_rows<false>(image, p, n, first_row, last_row, clip, fill);
     } else if (exact_steps) {
       fill_polygon_rows<true>(image, p, n, first_row, last_row, fill);
     } else {
