@@ -5,6 +5,7 @@
 #include "kit/K_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -87,6 +88,19 @@ int ceiling(double v) {
   return t + (static_cast<double>(t) < v);
 }
 
+// 1.0 / k for short lengths, read instead of divided: a division's wait
+// would hold up every edge and line set up after it. The same doubles as
+// the division gives, so nothing drawn depends on which was used.
+constexpr int RECIPROCALS = 1024;
+constexpr std::array<double, RECIPROCALS> reciprocal_table = [] {
+  std::array<double, RECIPROCALS> table{};
+  for (int k = 1; k < RECIPROCALS; k++) table[k] = 1.0 / k;
+  return table;
+}();
+
+// 1.0 / k for k > 0.
+double reciprocal(int k) { return k < RECIPROCALS ? reciprocal_table[k] : 1.0 / k; }
+
 // Edges whose points all lie within this bound take their crossings from
 // exact integer steps: the exact crossing minus one half is a fraction with a
 // denominator of at most 2^15, so unless it is a whole number it lies further from
@@ -151,24 +165,6 @@ inline __attribute__((always_inline)) int next_crossing(polygon_edge_type* e, in
   return x;
 }
 
-// Whether the path goes down the rows once and up once (flat edges aside):
-// then every row between its top and bottom crosses exactly two edges.
-bool crosses_each_row_twice(const K_raster_point_type* p, int n) {
-  int turns = 0;
-  int last_direction = 0;
-  int first_direction = 0;
-  for (int i = 0; i < n; i++) {
-    const int dy = p[i + 1 == n ? 0 : i + 1].y - p[i].y;
-    if (dy == 0) continue;
-    const int direction = dy > 0 ? 1 : -1;
-    if (first_direction == 0) first_direction = direction;
-    turns += last_direction != 0 && direction != last_direction;
-    last_direction = direction;
-  }
-  turns += last_direction != first_direction;
-  return turns == 2;
-}
-
 // An edge of a path that crosses each row twice, stepped in 32.32 fixed
 // point. Within the exact-step bound the crossing minus one half is a
 // multiple of 1/D, D = 2|dy| <= 2^15. position holds 2^32 times (the crossing
@@ -185,13 +181,15 @@ struct side_edge_type {
   double start_x, start_y, delta_x, delta_y;
 };
 
-side_edge_type make_side_edge(const K_raster_point_type& a, const K_raster_point_type& b, int top, int end,
-                              bool exact_steps) {
+inline __attribute__((always_inline)) side_edge_type make_side_edge(const K_raster_point_type& a,
+                                                                    const K_raster_point_type& b, int top, int end,
+                                                                    bool exact_steps) {
   side_edge_type e{top, end, 0, 0, 0, static_cast<double>(a.x), static_cast<double>(a.y),
                    static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y};
   if (exact_steps) {
     constexpr double ONE = 4294967296.0;  // 2^32
-    const double per_dy = 1.0 / e.delta_y;
+    const int dy = b.y - a.y;
+    const double per_dy = dy > 0 ? reciprocal(dy) : -reciprocal(-dy);
     const double per_row = e.delta_x * per_dy;
     const double half_grid = 0.25 * std::abs(per_dy);  // 1/(2D)
     // Each term is off by far less than a unit; truncation adds less than one.
@@ -212,13 +210,14 @@ side_edge_type* side_crossings(side_edge_type* e, int y, int stop, int* out) {
       int64_t position = e->position;
       const int64_t step = e->step;
       const uint32_t whole_below = e->whole_below;
-      for (; y < edge_stop; y++) {
-        int x = static_cast<int>(position >> 32) + 1;
-        if (__builtin_expect(static_cast<uint32_t>(position) < whole_below, 0)) x = crossing_pixel(*e, y);
-        *out++ = x;
-        position += step;
+      const int count = edge_stop - y;
+      for (int k = 0; k < count; k++, position += step) {
+        const int x = static_cast<int>(position >> 32) + 1;
+        out[k] = __builtin_expect(static_cast<uint32_t>(position) < whole_below, 0) ? crossing_pixel(*e, y + k) : x;
       }
       e->position = position;
+      out += count;
+      y = edge_stop;
     } else {
       for (; y < edge_stop; y++) *out++ = crossing_pixel(*e, y);
     }
@@ -250,32 +249,35 @@ void fill_row_block(uint16_t* row, int pitch, const int* left, const int* right,
 // the edges going up each cover the rows once, in order, so every row is one
 // span between the current edge of each side, with no sorting. The crossings
 // of a block of rows come first, side by side, then the block's spans.
+// Walked from a topmost point (top_point) such a path goes down once, then up
+// once; false, with nothing drawn, for a path that turns down again.
 template <bool exact_steps>
-void fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_type* p, int n, int first_row,
-                         int last_row, bool clip, uint16_t pixel) {
-  // Walked from a topmost point the path goes down once, then up once: the
-  // edges going down come in the order of their rows, those going up in reverse.
-  int top_point = 0;
-  for (int i = 1; i < n; i++) top_point = p[i].y < p[top_point].y ? i : top_point;
+bool fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_type* p, int n, int top_point,
+                         int first_row, int last_row, bool clip, uint16_t pixel) {
+  // The edges going down come in the order of their rows, those going up in reverse.
   side_edge_type down[K_RASTER_MAX_POLYGON_POINTS];
   side_edge_type up[K_RASTER_MAX_POLYGON_POINTS];
   int num_down = 0;
   int num_up = 0;
+  bool going_up = false;
   for (int k = 0, i = top_point; k < n; k++, i = i + 1 == n ? 0 : i + 1) {
     const K_raster_point_type& a = p[i];
     const K_raster_point_type& b = p[i + 1 == n ? 0 : i + 1];
     if (a.y == b.y) continue;
+    const bool going_down = a.y < b.y;
+    if (going_down && going_up) return false;
+    going_up = !going_down;
     const int top = std::max(std::min(a.y, b.y), first_row);
     const int end = std::min(std::max(a.y, b.y), last_row + 1);
     if (top >= end) continue;
-    if (a.y < b.y) {
+    if (going_down) {
       down[num_down++] = make_side_edge(a, b, top, end, exact_steps);
     } else {
       up[num_up++] = make_side_edge(a, b, top, end, exact_steps);
     }
   }
   std::reverse(up, up + num_up);
-  if (num_down == 0 || num_up == 0) return;
+  if (num_down == 0 || num_up == 0) return true;
   // Both sides cover the same rows: from the path's top to its bottom, clipped.
   const int end_row = down[num_down - 1].end_row;
   const int pitch = image.pitch_in_pixels;
@@ -295,6 +297,7 @@ void fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_
       fill_row_block<false>(row, pitch, left_x, right_x, stop - y, width, pixel);
     }
   }
+  return true;
 }
 
 // Even-odd fill sampled at pixel centres, rows first_row..last_row (inside the
@@ -387,11 +390,12 @@ void line_inside(const K_raster_image_type& image, int x0, int y0, int x1, int y
   const int length = x_major ? std::abs(dx) : std::abs(dy);
   const int minor_delta = x_major ? dy : dx;
   const int pitch = image.pitch_in_pixels;
+  if (length == 0) return;
   if (length < FIXED_POINT_LINE_LIMIT) {
     // The move after i steps is (start + i * 2|minor_delta|) / (2 length) rounded
     // down, start = length, or length - 1 going back (halves toward the start).
     constexpr double ONE = 4294967296.0;  // 2^32
-    const double per_length = 1.0 / length;
+    const double per_length = reciprocal(length);
     const double start = minor_delta >= 0 ? length : length - 1;
     const int64_t offset = static_cast<int64_t>((start + 0.5) * 0.5 * per_length * ONE);
     const int64_t step = static_cast<int64_t>(std::abs(minor_delta) * per_length * ONE);
@@ -569,17 +573,31 @@ void K_raster_polygon(const K_raster_image_type& image, const K_raster_point_typ
                       uint16_t fill, uint16_t outline) {
   if (image.pixels == nullptr || n <= 0) return;
   n = std::min(n, K_RASTER_MAX_POLYGON_POINTS);
-  K_raster_point_type p[K_RASTER_MAX_POLYGON_POINTS];
-  int min_x = K_RASTER_COORDINATE_LIMIT;
-  int max_x = -K_RASTER_COORDINATE_LIMIT;
-  int min_y = K_RASTER_COORDINATE_LIMIT;
-  int max_y = -K_RASTER_COORDINATE_LIMIT;
-  for (int i = 0; i < n; i++) {
-    p[i] = {clamp_coordinate(points[i].x), clamp_coordinate(points[i].y)};
-    min_x = std::min(min_x, p[i].x);
-    max_x = std::max(max_x, p[i].x);
-    min_y = std::min(min_y, p[i].y);
-    max_y = std::max(max_y, p[i].y);
+  int min_x = points[0].x;
+  int max_x = points[0].x;
+  int min_y = points[0].y;
+  int max_y = points[0].y;
+  int top_point = 0;
+  for (int i = 1; i < n; i++) {
+    min_x = std::min(min_x, points[i].x);
+    max_x = std::max(max_x, points[i].x);
+    top_point = points[i].y < min_y ? i : top_point;
+    min_y = std::min(min_y, points[i].y);
+    max_y = std::max(max_y, points[i].y);
+  }
+  // Points within the coordinate limit, as nearly all are, are used as they
+  // are; clamping keeps the order of coordinates, so the box and the topmost
+  // point hold for the clamped ones.
+  const K_raster_point_type* p = points;
+  K_raster_point_type clamped[K_RASTER_MAX_POLYGON_POINTS];
+  if (min_x < -K_RASTER_COORDINATE_LIMIT || max_x > K_RASTER_COORDINATE_LIMIT || min_y < -K_RASTER_COORDINATE_LIMIT ||
+      max_y > K_RASTER_COORDINATE_LIMIT) {
+    for (int i = 0; i < n; i++) clamped[i] = {clamp_coordinate(points[i].x), clamp_coordinate(points[i].y)};
+    min_x = clamp_coordinate(min_x);
+    max_x = clamp_coordinate(max_x);
+    min_y = clamp_coordinate(min_y);
+    max_y = clamp_coordinate(max_y);
+    p = clamped;
   }
   // Fill spans and outline both stay within the points' bounding box.
   if (max_x < 0 || min_x >= image.width || max_y < 0 || min_y >= image.height) return;
@@ -589,23 +607,26 @@ void K_raster_polygon(const K_raster_image_type& image, const K_raster_point_typ
   const bool exact_steps = -EXACT_STEP_LIMIT <= min_x && max_x <= EXACT_STEP_LIMIT && -EXACT_STEP_LIMIT <= min_y &&
                            max_y <= EXACT_STEP_LIMIT;
   if (first_row <= last_row) {
-    const bool twice = crosses_each_row_twice(p, n);
     // Crossings lie between the points' smallest and largest x.
     const bool clip = min_x < 0 || max_x > image.width;
-    if (twice && exact_steps) {
-      fill_two_sided_rows<true>(image, p, n, first_row, last_row, clip, fill);
-    } else if (twice) {
-      fill_two_sided_rows<false>(image, p, n, first_row, last_row, clip, fill);
-    } else if (exact_steps) {
+    const bool filled = exact_steps
+                            ? fill_two_sided_rows<true>(image, p, n, top_point, first_row, last_row, clip, fill)
+                            : fill_two_sided_rows<false>(image, p, n, top_point, first_row, last_row, clip, fill);
+    if (!filled && exact_steps) {
       fill_polygon_rows<true>(image, p, n, first_row, last_row, fill);
-    } else {
+    } else if (!filled) {
       fill_polygon_rows<false>(image, p, n, first_row, last_row, fill);
     }
   }
 
+  const bool inside = min_x >= 0 && max_x < image.width && min_y >= 0 && max_y < image.height;
   for (int i = 0; i < n; i++) {
     const K_raster_point_type& a = p[i];
     const K_raster_point_type& b = p[i + 1 == n ? 0 : i + 1];
-    K_raster_line(image, a.x, a.y, b.x, b.y, outline);
+    if (inside) {
+      line_inside(image, a.x, a.y, b.x, b.y, outline);
+    } else {
+      K_raster_line(image, a.x, a.y, b.x, b.y, outline);
+    }
   }
 }
