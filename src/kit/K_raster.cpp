@@ -200,55 +200,48 @@ inline __attribute__((always_inline)) side_edge_type make_side_edge(const K_rast
   return e;
 }
 
-// A side's crossing pixels on rows [y, stop), written to out, its edges taken
-// in turn. Returns the edge current at stop.
+// The crossing's pixel on row y, from the position on that row.
 template <bool exact_steps>
-side_edge_type* side_crossings(side_edge_type* e, int y, int stop, int* out) {
-  while (y < stop) {
-    const int edge_stop = std::min(e->end_row, stop);
-    if (exact_steps) {
-      int64_t position = e->position;
-      const int64_t step = e->step;
-      const uint32_t whole_below = e->whole_below;
-      const int count = edge_stop - y;
-      for (int k = 0; k < count; k++, position += step) {
-        const int x = static_cast<int>(position >> 32) + 1;
-        out[k] = __builtin_expect(static_cast<uint32_t>(position) < whole_below, 0) ? crossing_pixel(*e, y + k) : x;
-      }
-      e->position = position;
-      out += count;
-      y = edge_stop;
-    } else {
-      for (; y < edge_stop; y++) *out++ = crossing_pixel(*e, y);
-    }
-    e += e->end_row <= y;
-  }
-  return e;
+inline __attribute__((always_inline)) int side_crossing(const side_edge_type& e, int64_t position, int y) {
+  if (!exact_steps || __builtin_expect(static_cast<uint32_t>(position) < e.whole_below, 0)) return crossing_pixel(e, y);
+  return static_cast<int>(position >> 32) + 1;
 }
 
-// Rows at a time that the two-sided fill works out before it fills them.
-constexpr int ROW_BLOCK = 64;
-
-// One span per row between the two sides' crossings; clipped to the image
-// only when the path reaches past its left or right edge.
-template <bool clip>
-void fill_row_block(uint16_t* row, int pitch, const int* left, const int* right, int rows, int width,
-                    uint16_t pixel) {
-  for (int i = 0; i < rows; i++, row += pitch) {
-    int begin = std::min(left[i], right[i]);
-    int end = std::max(left[i], right[i]);
-    if (clip) {
-      begin = std::max(begin, 0);
-      end = std::min(end, width);
+// Rows [y, end_row) of a two-sided fill, one span a row between the current
+// edges of the two sides, each side's position in a register while its edge
+// lasts. Clipped to the image only when the path reaches past its left or
+// right edge.
+template <bool exact_steps, bool clip>
+void fill_between_sides(const K_raster_image_type& image, side_edge_type* left, side_edge_type* right, int y,
+                        int end_row, uint16_t pixel) {
+  const int64_t pitch = image.pitch_in_pixels;
+  const int width = image.width;
+  uint16_t* row = image.pixels + y * pitch;
+  while (y < end_row) {
+    const int stop = std::min(left->end_row, right->end_row);
+    int64_t left_position = left->position;
+    int64_t right_position = right->position;
+    for (; y < stop; y++, row += pitch, left_position += left->step, right_position += right->step) {
+      const int a = side_crossing<exact_steps>(*left, left_position, y);
+      const int b = side_crossing<exact_steps>(*right, right_position, y);
+      int begin = std::min(a, b);
+      int end = std::max(a, b);
+      if (clip) {
+        begin = std::max(begin, 0);
+        end = std::min(end, width);
+      }
+      if (begin < end) fill_pixels(row + begin, end - begin, pixel);
     }
-    if (begin < end) fill_pixels(row + begin, end - begin, pixel);
+    left->position = left_position;
+    right->position = right_position;
+    left += left->end_row <= y;
+    right += right->end_row <= y;
   }
 }
 
 // The fill of a path that crosses each row twice: the edges going down and
 // the edges going up each cover the rows once, in order, so every row is one
-// span between the current edge of each side, with no sorting. The crossings
-// of a block of rows come first, side by side, then the block's spans.
+// span between the current edge of each side, with no sorting.
 // Walked from a topmost point (top_point) such a path goes down once, then up
 // once; false, with nothing drawn, for a path that turns down again.
 template <bool exact_steps>
@@ -280,22 +273,10 @@ bool fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_
   if (num_down == 0 || num_up == 0) return true;
   // Both sides cover the same rows: from the path's top to its bottom, clipped.
   const int end_row = down[num_down - 1].end_row;
-  const int pitch = image.pitch_in_pixels;
-  const int width = image.width;
-  side_edge_type* left = down;
-  side_edge_type* right = up;
-  int left_x[ROW_BLOCK];
-  int right_x[ROW_BLOCK];
-  for (int y = down[0].first_row; y < end_row; y += ROW_BLOCK) {
-    const int stop = std::min(y + ROW_BLOCK, end_row);
-    uint16_t* row = image.pixels + static_cast<int64_t>(y) * pitch;
-    left = side_crossings<exact_steps>(left, y, stop, left_x);
-    right = side_crossings<exact_steps>(right, y, stop, right_x);
-    if (clip) {
-      fill_row_block<true>(row, pitch, left_x, right_x, stop - y, width, pixel);
-    } else {
-      fill_row_block<false>(row, pitch, left_x, right_x, stop - y, width, pixel);
-    }
+  if (clip) {
+    fill_between_sides<exact_steps, true>(image, down, up, down[0].first_row, end_row, pixel);
+  } else {
+    fill_between_sides<exact_steps, false>(image, down, up, down[0].first_row, end_row, pixel);
   }
   return true;
 }
@@ -371,19 +352,27 @@ constexpr int FIXED_POINT_LINE_LIMIT = 1 << 15;
 // Step i writes at to + i major strides, moved (offset + i step) >> 32 along
 // the minor axis: down or left when minor_back.
 template <bool x_major, bool minor_back>
-void walk_line_inside(uint16_t* to, int64_t major_stride, int64_t pitch, int length, int64_t offset, int64_t step,
-                      uint16_t pixel) {
-  for (int i = 0; i < length; i++, to += major_stride, offset += step) {
-    const int64_t minor = offset >> 32;
+inline __attribute__((always_inline)) void walk_line_inside(uint16_t* to, int64_t major_stride, int64_t pitch,
+                                                            int length, int64_t offset, int64_t step, uint16_t pixel) {
+  const auto put = [&](uint16_t* at, int64_t moved) {
+    const int64_t minor = moved >> 32;
     const int64_t move = x_major ? minor * pitch : minor;
-    to[minor_back ? -move : move] = pixel;
+    at[minor_back ? -move : move] = pixel;
+  };
+  // Two steps a turn: the second's offset does not wait on the first's.
+  int i = 0;
+  for (; i + 1 < length; i += 2, to += 2 * major_stride, offset += 2 * step) {
+    put(to, offset);
+    put(to + major_stride, offset + step);
   }
+  if (i < length) put(to, offset);
 }
 
 // A line whose both ends lie inside the image: every pixel does (the minor
 // coordinate stays between the ends'), so no step is checked or clipped.
 // The same steps as the general walk from its start.
-void line_inside(const K_raster_image_type& image, int x0, int y0, int x1, int y1, uint16_t pixel) {
+inline __attribute__((always_inline)) void line_inside(const K_raster_image_type& image, int x0, int y0, int x1,
+                                                       int y1, uint16_t pixel) {
   const int dx = x1 - x0;
   const int dy = y1 - y0;
   const bool x_major = std::abs(dx) >= std::abs(dy);
