@@ -21,14 +21,16 @@ int64_t floor_divide(int64_t numerator, int64_t denominator) {  // denominator >
 
 using eight_pixels_type = uint16_t __attribute__((vector_size(16)));
 
-// Writes count pixels from `to`: eight at a time, the last eight overlapping
-// the ones before; a short run as two overlapping stores of four or two.
+// Writes count pixels from `to`: the first and last eight (overlapping in a
+// run of up to sixteen), then eight at a time between; a short run as two
+// overlapping stores of four or two.
 inline __attribute__((always_inline)) void fill_pixels(uint16_t* to, int count, uint16_t pixel) {
   if (count >= 8) {
     eight_pixels_type eight;
     for (int i = 0; i < 8; i++) eight[i] = pixel;
-    for (int i = 0; i + 8 < count; i += 8) std::memcpy(to + i, &eight, sizeof eight);
+    std::memcpy(to, &eight, sizeof eight);
     std::memcpy(to + count - 8, &eight, sizeof eight);
+    for (int i = 8; i < count - 8; i += 8) std::memcpy(to + i, &eight, sizeof eight);
   } else if (count >= 4) {
     const uint64_t four = pixel * uint64_t{0x0001000100010001};
     std::memcpy(to, &four, sizeof four);
@@ -379,8 +381,8 @@ inline __attribute__((always_inline)) void line_inside(const K_raster_image_type
   const int length = x_major ? std::abs(dx) : std::abs(dy);
   const int minor_delta = x_major ? dy : dx;
   const int pitch = image.pitch_in_pixels;
-  if (length == 0) return;
-  if (length < FIXED_POINT_LINE_LIMIT) {
+  // A line of one or two steps costs less in whole numbers than the set-up of fixed point.
+  if (length >= 3 && length < FIXED_POINT_LINE_LIMIT) {
     // The move after i steps is (start + i * 2|minor_delta|) / (2 length) rounded
     // down, start = length, or length - 1 going back (halves toward the start).
     constexpr double ONE = 4294967296.0;  // 2^32
