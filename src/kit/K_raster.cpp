@@ -183,23 +183,28 @@ struct side_edge_type {
   double start_x, start_y, delta_x, delta_y;
 };
 
-inline __attribute__((always_inline)) side_edge_type make_side_edge(const K_raster_point_type& a,
-                                                                    const K_raster_point_type& b, int top, int end,
-                                                                    bool exact_steps) {
-  side_edge_type e{top, end, 0, 0, 0, static_cast<double>(a.x), static_cast<double>(a.y),
-                   static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y};
+// Sets *e up in place: a record built aside and copied in would be written
+// in halves and read back whole, which the processor cannot forward.
+inline __attribute__((always_inline)) void make_side_edge(side_edge_type* e, const K_raster_point_type& a,
+                                                          const K_raster_point_type& b, int top, int end,
+                                                          bool exact_steps) {
+  e->first_row = top;
+  e->end_row = end;
+  e->start_x = a.x;
+  e->start_y = a.y;
+  e->delta_x = static_cast<double>(b.x) - a.x;
+  e->delta_y = static_cast<double>(b.y) - a.y;
   if (exact_steps) {
     constexpr double ONE = 4294967296.0;  // 2^32
     const int dy = b.y - a.y;
     const double per_dy = dy > 0 ? reciprocal(dy) : -reciprocal(-dy);
-    const double per_row = e.delta_x * per_dy;
+    const double per_row = e->delta_x * per_dy;
     const double half_grid = 0.25 * std::abs(per_dy);  // 1/(2D)
     // Each term is off by far less than a unit; truncation adds less than one.
-    e.position = static_cast<int64_t>((e.start_x - 0.5 + (top + 0.5 - e.start_y) * per_row + half_grid) * ONE);
-    e.step = static_cast<int64_t>(per_row * ONE);
-    e.whole_below = static_cast<uint32_t>(half_grid * 2.0 * ONE);
+    e->position = static_cast<int64_t>((e->start_x - 0.5 + (top + 0.5 - e->start_y) * per_row + half_grid) * ONE);
+    e->step = static_cast<int64_t>(per_row * ONE);
+    e->whole_below = static_cast<uint32_t>(half_grid * 2.0 * ONE);
   }
-  return e;
 }
 
 // The crossing's pixel on row y, from the position on that row.
@@ -211,7 +216,8 @@ inline __attribute__((always_inline)) int side_crossing(const side_edge_type& e,
 
 // Rows [y, end_row) of a two-sided fill, one span a row between the current
 // edges of the two sides, each side's position in a register while its edge
-// lasts. Clipped to the image only when the path reaches past its left or
+// lasts. The left side's edges run forward from `left`, the right side's
+// backward from `right`. Clipped to the image only when the path reaches past its left or
 // right edge.
 template <bool exact_steps, bool clip>
 void fill_between_sides(const K_raster_image_type& image, side_edge_type* left, side_edge_type* right, int y,
@@ -219,7 +225,7 @@ void fill_between_sides(const K_raster_image_type& image, side_edge_type* left, 
   const int64_t pitch = image.pitch_in_pixels;
   const int width = image.width;
   uint16_t* row = image.pixels + y * pitch;
-  while (y < end_row) {
+  for (;;) {
     const int stop = std::min(left->end_row, right->end_row);
     int64_t left_position = left->position;
     int64_t right_position = right->position;
@@ -236,8 +242,9 @@ void fill_between_sides(const K_raster_image_type& image, side_edge_type* left, 
     }
     left->position = left_position;
     right->position = right_position;
+    if (y >= end_row) return;
     left += left->end_row <= y;
-    right += right->end_row <= y;
+    right -= right->end_row <= y;
   }
 }
 
@@ -249,7 +256,8 @@ void fill_between_sides(const K_raster_image_type& image, side_edge_type* left, 
 template <bool exact_steps>
 bool fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_type* p, int n, int top_point,
                          int first_row, int last_row, bool clip, uint16_t pixel) {
-  // The edges going down come in the order of their rows, those going up in reverse.
+  // The edges going down come in the order of their rows, those going up in
+  // reverse (and are taken from the last).
   side_edge_type down[K_RASTER_MAX_POLYGON_POINTS];
   side_edge_type up[K_RASTER_MAX_POLYGON_POINTS];
   int num_down = 0;
@@ -266,19 +274,18 @@ bool fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_
     const int end = std::min(std::max(a.y, b.y), last_row + 1);
     if (top >= end) continue;
     if (going_down) {
-      down[num_down++] = make_side_edge(a, b, top, end, exact_steps);
+      make_side_edge(&down[num_down++], a, b, top, end, exact_steps);
     } else {
-      up[num_up++] = make_side_edge(a, b, top, end, exact_steps);
+      make_side_edge(&up[num_up++], a, b, top, end, exact_steps);
     }
   }
-  std::reverse(up, up + num_up);
   if (num_down == 0 || num_up == 0) return true;
   // Both sides cover the same rows: from the path's top to its bottom, clipped.
   const int end_row = down[num_down - 1].end_row;
   if (clip) {
-    fill_between_sides<exact_steps, true>(image, down, up, down[0].first_row, end_row, pixel);
+    fill_between_sides<exact_steps, true>(image, down, up + num_up - 1, down[0].first_row, end_row, pixel);
   } else {
-    fill_between_sides<exact_steps, false>(image, down, up, down[0].first_row, end_row, pixel);
+    fill_between_sides<exact_steps, false>(image, down, up + num_up - 1, down[0].first_row, end_row, pixel);
   }
   return true;
 }
