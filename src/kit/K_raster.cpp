@@ -358,23 +358,29 @@ namespace {
 // part is exact.
 constexpr int FIXED_POINT_LINE_LIMIT = 1 << 15;
 
-// Step i writes at to + i major strides, moved (offset + i step) >> 32 along
-// the minor axis: down or left when minor_back.
-template <bool x_major, bool minor_back>
-inline __attribute__((always_inline)) void walk_line_inside(uint16_t* to, int64_t major_stride, int64_t pitch,
+// 2^48 / k rounded up, for short lengths read instead of divided.
+constexpr std::array<uint64_t, RECIPROCALS> line_reciprocal_table = [] {
+  std::array<uint64_t, RECIPROCALS> table{};
+  for (uint64_t k = 1; k < RECIPROCALS; k++) table[k] = ((uint64_t{1} << 48) + k - 1) / k;
+  return table;
+}();
+
+// 2^48 / length rounded up, length > 0.
+uint64_t line_reciprocal(int length) {
+  const uint64_t k = static_cast<uint64_t>(length);
+  return k < RECIPROCALS ? line_reciprocal_table[k] : ((uint64_t{1} << 48) + k - 1) / k;
+}
+
+// Step i writes at to + i major strides plus ((offset + i step) >> 32) minor strides.
+inline __attribute__((always_inline)) void walk_line_inside(uint16_t* to, int64_t major_stride, int64_t minor_stride,
                                                             int length, int64_t offset, int64_t step, uint16_t pixel) {
-  const auto put = [&](uint16_t* at, int64_t moved) {
-    const int64_t minor = moved >> 32;
-    const int64_t move = x_major ? minor * pitch : minor;
-    at[minor_back ? -move : move] = pixel;
-  };
   // Two steps a turn: the second's offset does not wait on the first's.
   int i = 0;
   for (; i + 1 < length; i += 2, to += 2 * major_stride, offset += 2 * step) {
-    put(to, offset);
-    put(to + major_stride, offset + step);
+    to[(offset >> 32) * minor_stride] = pixel;
+    to[major_stride + ((offset + step) >> 32) * minor_stride] = pixel;
   }
-  if (i < length) put(to, offset);
+  if (i < length) to[(offset >> 32) * minor_stride] = pixel;
 }
 
 // A line whose both ends lie inside the image: every pixel does (the minor
@@ -392,22 +398,16 @@ inline __attribute__((always_inline)) void line_inside(const K_raster_image_type
   if (length >= 3 && length < FIXED_POINT_LINE_LIMIT) {
     // The move after i steps is (start + i * 2|minor_delta|) / (2 length) rounded
     // down, start = length, or length - 1 going back (halves toward the start).
-    constexpr double ONE = 4294967296.0;  // 2^32
-    const double per_length = reciprocal(length);
-    const double start = minor_delta >= 0 ? length : length - 1;
-    const int64_t offset = static_cast<int64_t>((start + 0.5) * 0.5 * per_length * ONE);
-    const int64_t step = static_cast<int64_t>(std::abs(minor_delta) * per_length * ONE);
+    // With r = 2^48 / length rounded up, offset and step lie within one unit of
+    // 2^32 (start + 1/2) / (2 length) and 2^32 |minor_delta| / length.
+    const uint64_t r = line_reciprocal(length);
+    const uint64_t start = minor_delta >= 0 ? length : length - 1;
+    const int64_t offset = static_cast<int64_t>(((2 * start + 1) * r) >> 18);
+    const int64_t step = static_cast<int64_t>((static_cast<uint64_t>(std::abs(minor_delta)) * r) >> 16);
     uint16_t* to = image.pixels + static_cast<int64_t>(y0) * pitch + x0;
     const int64_t major_stride = x_major ? (dx > 0 ? 1 : -1) : (dy > 0 ? pitch : -pitch);
-    if (x_major && minor_delta >= 0) {
-      walk_line_inside<true, false>(to, major_stride, pitch, length, offset, step, pixel);
-    } else if (x_major) {
-      walk_line_inside<true, true>(to, major_stride, pitch, length, offset, step, pixel);
-    } else if (minor_delta >= 0) {
-      walk_line_inside<false, false>(to, major_stride, pitch, length, offset, step, pixel);
-    } else {
-      walk_line_inside<false, true>(to, major_stride, pitch, length, offset, step, pixel);
-    }
+    const int64_t minor_stride = (x_major ? pitch : 1) * (minor_delta >= 0 ? 1 : -1);
+    walk_line_inside(to, major_stride, minor_stride, length, offset, step, pixel);
     return;
   }
   const int major_stride = x_major ? (dx > 0 ? 1 : -1) : (dy > 0 ? pitch : -pitch);
