@@ -22,15 +22,20 @@ int64_t floor_divide(int64_t numerator, int64_t denominator) {  // denominator >
 using eight_pixels_type = uint16_t __attribute__((vector_size(16)));
 
 // Writes count pixels from `to`: the first and last eight (overlapping in a
-// run of up to sixteen), then eight at a time between; a short run as two
-// overlapping stores of four or two.
+// run of up to sixteen), the eight after and before those (up to thirty-two),
+// then eight at a time between; a short run as two overlapping stores of four
+// or two.
 inline __attribute__((always_inline)) void fill_pixels(uint16_t* to, int count, uint16_t pixel) {
   if (count >= 8) {
     eight_pixels_type eight;
     for (int i = 0; i < 8; i++) eight[i] = pixel;
     std::memcpy(to, &eight, sizeof eight);
     std::memcpy(to + count - 8, &eight, sizeof eight);
-    for (int i = 8; i < count - 8; i += 8) std::memcpy(to + i, &eight, sizeof eight);
+    if (count > 16) {
+      std::memcpy(to + 8, &eight, sizeof eight);
+      std::memcpy(to + count - 16, &eight, sizeof eight);
+      for (int i = 16; i < count - 16; i += 8) std::memcpy(to + i, &eight, sizeof eight);
+    }
   } else if (count >= 4) {
     const uint64_t four = pixel * uint64_t{0x0001000100010001};
     std::memcpy(to, &four, sizeof four);
