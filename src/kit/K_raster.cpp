@@ -348,12 +348,6 @@ void fill_polygon_rows(const K_raster_image_type& image, const K_raster_point_ty
 
 }  // namespace
 
-int K_raster_coordinate(double v) {
-  if (std::isnan(v)) return -K_RASTER_COORDINATE_LIMIT;
-  v = std::clamp(v, static_cast<double>(-K_RASTER_COORDINATE_LIMIT), static_cast<double>(K_RASTER_COORDINATE_LIMIT));
-  return static_cast<int>(v);
-}
-
 namespace {
 
 // Lines inside the image shorter than this move their minor coordinate in
