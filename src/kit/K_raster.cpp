@@ -373,6 +373,18 @@ uint64_t line_reciprocal(int length) {
 // Step i writes at to + i major strides plus ((offset + i step) >> 32) minor strides.
 inline __attribute__((always_inline)) void walk_line_inside(uint16_t* to, int64_t major_stride, int64_t minor_stride,
                                                             int length, int64_t offset, int64_t step, uint16_t pixel) {
+  // A short line takes a fixed number of steps, those past its end writing
+  // to a spare pixel: no branch on where the line ends.
+  constexpr int SHORT_LINE = 16;
+  if (length <= SHORT_LINE) {
+    uint16_t spare[1];
+    for (int k = 0; k < SHORT_LINE; k++) {
+      const bool on = k < length;
+      const int64_t index = k * major_stride + ((offset + k * step) >> 32) * minor_stride;
+      (on ? to : spare)[on ? index : 0] = pixel;
+    }
+    return;
+  }
   // Two steps a turn: the second's offset does not wait on the first's.
   int i = 0;
   for (; i + 1 < length; i += 2, to += 2 * major_stride, offset += 2 * step) {
