@@ -199,6 +199,9 @@ inline __attribute__((always_inline)) void make_side_edge(side_edge_type* e, con
   e->start_y = a.y;
   e->delta_x = static_cast<double>(b.x) - a.x;
   e->delta_y = static_cast<double>(b.y) - a.y;
+  e->position = 0;  // stepped but unread without exact steps
+  e->step = 0;
+  e->whole_below = 0;
   if (exact_steps) {
     constexpr double ONE = 4294967296.0;  // 2^32
     const int dy = b.y - a.y;
