@@ -1,7 +1,9 @@
 // The raster layer under the drawing library. Invariants: every write goes
 // through a bounds check against the image (or a range already clipped to
-// it); coordinates are clamped to +-K_RASTER_COORDINATE_LIMIT first, so all
-// integer arithmetic fits in 64 bits and loops never run past the image.
+// it), except the steps a short line takes past its end, which write to a
+// spare pixel of its own; coordinates are clamped to
+// +-K_RASTER_COORDINATE_LIMIT first, so all integer arithmetic fits in 64
+// bits and loops never run past the image.
 #include "kit/K_raster.h"
 
 #include <algorithm>
