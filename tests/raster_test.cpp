@@ -328,3 +328,124 @@ TEST_F(RasterTest, PolygonsAndLinesMatchTheReferencePixelForPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the pixels of two equal-sized images that differ.
+int differing_pixels(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size(); i++) n += a[i] != b[i];
+  return n;
+}
+
+// Every line inside an image, for each length up to 96 and every slope,
+// both axes and all four directions; then long ones up to the longest a
+// wide image holds, whose minor coordinate has the most room to stray.
+TEST(RasterLines, InsideTheImageMatchTheReferenceAtEveryLengthAndSlope) {
+  constexpr int SIDE = 200;
+  std::vector<uint16_t> got(static_cast<size_t>(SIDE) * SIDE);
+  std::vector<uint16_t> expected(got.size());
+  const K_raster_image_type got_image{got.data(), SIDE, SIDE, SIDE};
+  const K_raster_image_type expected_image{expected.data(), SIDE, SIDE, SIDE};
+  constexpr int C = SIDE / 2;
+  for (int length = 1; length <= 96; length++) {
+    std::fill(got.begin(), got.end(), 0);
+    std::fill(expected.begin(), expected.end(), 0);
+    for (int minor = -length; minor <= length; minor++) {
+      // Each slope's four directions along x and four along y, in a colour of its own.
+      const uint16_t ink = static_cast<uint16_t>(1 + (minor + length) % 4000);
+      const int ends[8][2] = {{length, minor}, {-length, minor}, {length, -minor}, {-length, -minor},
+                              {minor, length}, {minor, -length}, {-minor, length}, {-minor, -length}};
+      for (const auto& end : ends) {
+        K_raster_line(got_image, C, C, C + end[0], C + end[1], ink);
+        reference::line(expected_image, C, C, C + end[0], C + end[1], ink);
+      }
+    }
+    EXPECT_EQ(differing_pixels(got, expected), 0) << "length " << length;
+  }
+
+  constexpr int WIDE = (1 << 15) + 4;
+  constexpr int HIGH = 48;
+  got.assign(static_cast<size_t>(WIDE) * HIGH, 0);
+  expected.assign(got.size(), 0);
+  const K_raster_image_type wide{got.data(), WIDE, HIGH, WIDE};
+  const K_raster_image_type wide_expected{expected.data(), WIDE, HIGH, WIDE};
+  std::srand(11);
+  const int lengths[] = {(1 << 15) - 1, 1 << 15, (1 << 15) + 2, 30001, 4097, 1000};
+  for (const int length : lengths) {
+    for (int minor = 1; minor < HIGH; minor += 1 + std::rand() % 5) {
+      const bool forward = std::rand() % 2;
+      const bool down = std::rand() % 2;
+      const int x0 = forward ? 1 : length + 1;
+      const int y0 = down ? 0 : HIGH - 1;
+      const int y1 = down ? minor : HIGH - 1 - minor;
+      const uint16_t ink = static_cast<uint16_t>(1 + minor);
+      K_raster_line(wide, x0, y0, forward ? x0 + length : x0 - length, y1, ink);
+      reference::line(wide_expected, x0, y0, forward ? x0 + length : x0 - length, y1, ink);
+    }
+    EXPECT_EQ(differing_pixels(got, expected), 0) << "length " << length;
+  }
+}
+
+// Polygons taller than the rows the fill works out at a time, and edges as
+// long and steep as the exact stepping takes (points out to 2^13 and a little
+// beyond), drawn over each other as a crowd of parts is: each picture as the
+// reference draws it.
+TEST(RasterPolygons, LargeAndFarReachingShapesMatchTheReference) {
+  constexpr int W = 301;
+  constexpr int H = 263;
+  std::vector<uint16_t> got(static_cast<size_t>(W) * H, 0);
+  std::vector<uint16_t> expected(got.size(), 0);
+  const K_raster_image_type got_image{got.data(), W, H, W};
+  const K_raster_image_type expected_image{expected.data(), W, H, W};
+  std::srand(5);
+  const int reaches[] = {40, 150, 400, 7891, 8200};
+  for (int i = 0; i < 600; i++) {
+    const int reach = reaches[i % 5];
+    std::vector<K_raster_point_type> shape;
+    if (i % 3 == 0) {
+      // A convex fan around a point: crosses each row twice.
+      const int cx = std::rand() % W;
+      const int cy = std::rand() % H;
+      const int points = 3 + std::rand() % 12;
+      for (int k = 0; k < points; k++) {
+        const double angle = 2.0 * M_PI * (k + 0.01 * (std::rand() % 90)) / points;
+        const double radius = 1 + std::rand() % reach;
+        shape.push_back({cx + static_cast<int>(radius * std::cos(angle)), cy + static_cast<int>(radius * std::sin(angle))});
+      }
+    } else if (i % 3 == 1) {
+      // A long part: an octagon with its points rounded to whole pixels.
+      const double angle = (std::rand() % 3600) * 0.1 * M_PI / 180.0;
+      const double length = 1 + std::rand() % reach;
+      const double thickness = 0.5 + std::rand() % 200 * 0.1;
+      const double ux = std::cos(angle), uy = std::sin(angle);
+      const double root_x = std::rand() % W, root_y = std::rand() % H;
+      const double octagon[8][3] = {{1.0, 0.0, 0.0},  {0.4, 0.0, -1.0}, {-0.4, 0.0, -1.0}, {-1.0, 0.0, 0.0},
+                                    {-1.0, 1.0, 0.0}, {-0.4, 1.0, 1.0}, {0.4, 1.0, 1.0},   {1.0, 1.0, 0.0}};
+      for (const auto& v : octagon) {
+        const double across = v[0] * thickness;
+        const double along = v[1] * length + v[2] * thickness;
+        shape.push_back({static_cast<int>(root_x + ux * along + uy * across),
+                         static_cast<int>(root_y + uy * along - ux * across)});
+      }
+    } else {
+      // Anything: random points around the image.
+      const int points = 3 + std::rand() % 10;
+      for (int k = 0; k < points; k++) {
+        shape.push_back({std::rand() % (W + 2 * reach) - reach, std::rand() % (H + 2 * reach) - reach});
+      }
+    }
+    const uint16_t fill = static_cast<uint16_t>(1 + i);
+    const uint16_t outline = static_cast<uint16_t>(1000 + i);
+    const int n = static_cast<int>(shape.size());
+    K_raster_polygon(got_image, shape.data(), n, fill, outline);
+    reference::polygon(expected_image, shape.data(), n, fill, outline);
+    if (i % 50 == 49) {
+      EXPECT_EQ(differing_pixels(got, expected), 0) << "after shape " << i;
+      std::fill(got.begin(), got.end(), 0);
+      std::fill(expected.begin(), expected.end(), 0);
+    }
+  }
+}
+
+}  // namespace

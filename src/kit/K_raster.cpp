@@ -1,10 +1,13 @@
 // The raster layer under the drawing library. Invariants: every write goes
 // through a bounds check against the image (or a range already clipped to
-// it); coordinates are clamped to +-K_RASTER_COORDINATE_LIMIT first, so all
-// integer arithmetic fits in 64 bits and loops never run past the image.
+// it), except the steps a short line takes past its end, which write to a
+// spare pixel of its own; coordinates are clamped to
+// +-K_RASTER_COORDINATE_LIMIT first, so all integer arithmetic fits in 64
+// bits and loops never run past the image.
 #include "kit/K_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -20,14 +23,21 @@ int64_t floor_divide(int64_t numerator, int64_t denominator) {  // denominator >
 
 using eight_pixels_type = uint16_t __attribute__((vector_size(16)));
 
-// Writes count pixels from `to`: eight at a time, the last eight overlapping
-// the ones before; a short run as two overlapping stores of four or two.
+// Writes count pixels from `to`: the first and last eight (overlapping in a
+// run of up to sixteen), the eight after and before those (up to thirty-two),
+// then eight at a time between; a short run as two overlapping stores of four
+// or two.
 inline __attribute__((always_inline)) void fill_pixels(uint16_t* to, int count, uint16_t pixel) {
   if (count >= 8) {
     eight_pixels_type eight;
     for (int i = 0; i < 8; i++) eight[i] = pixel;
-    for (int i = 0; i + 8 < count; i += 8) std::memcpy(to + i, &eight, sizeof eight);
+    std::memcpy(to, &eight, sizeof eight);
     std::memcpy(to + count - 8, &eight, sizeof eight);
+    if (count > 16) {
+      std::memcpy(to + 8, &eight, sizeof eight);
+      std::memcpy(to + count - 16, &eight, sizeof eight);
+      for (int i = 16; i < count - 16; i += 8) std::memcpy(to + i, &eight, sizeof eight);
+    }
   } else if (count >= 4) {
     const uint64_t four = pixel * uint64_t{0x0001000100010001};
     std::memcpy(to, &four, sizeof four);
@@ -87,6 +97,19 @@ int ceiling(double v) {
   return t + (static_cast<double>(t) < v);
 }
 
+// 1.0 / k for short lengths, read instead of divided: a division's wait
+// would hold up every edge and line set up after it. The same doubles as
+// the division gives, so nothing drawn depends on which was used.
+constexpr int RECIPROCALS = 1024;
+constexpr std::array<double, RECIPROCALS> reciprocal_table = [] {
+  std::array<double, RECIPROCALS> table{};
+  for (int k = 1; k < RECIPROCALS; k++) table[k] = 1.0 / k;
+  return table;
+}();
+
+// 1.0 / k for k > 0.
+double reciprocal(int k) { return k < RECIPROCALS ? reciprocal_table[k] : 1.0 / k; }
+
 // Edges whose points all lie within this bound take their crossings from
 // exact integer steps: the exact crossing minus one half is a fraction with a
 // denominator of at most 2^15, so unless it is a whole number it lies further from
@@ -108,7 +131,8 @@ struct polygon_edge_type {
 };
 
 // The first pixel at or right of the crossing: the pixel whose centre is not left of it.
-int crossing_pixel(const polygon_edge_type& e, int y) {
+template <typename edge_type>
+int crossing_pixel(const edge_type& e, int y) {
   const double t = (y + 0.5 - e.start_y) / e.delta_y;
   return ceiling(e.start_x + t * e.delta_x - 0.5);
 }
@@ -150,95 +174,130 @@ inline __attribute__((always_inline)) int next_crossing(polygon_edge_type* e, in
   return x;
 }
 
-// Whether the path goes down the rows once and up once (flat edges aside):
-// then every row between its top and bottom crosses exactly two edges.
-bool crosses_each_row_twice(const K_raster_point_type* p, int n) {
-  int turns = 0;
-  int last_direction = 0;
-  int first_direction = 0;
-  for (int i = 0; i < n; i++) {
-    const int dy = p[i + 1 == n ? 0 : i + 1].y - p[i].y;
-    if (dy == 0) continue;
-    const int direction = dy > 0 ? 1 : -1;
-    if (first_direction == 0) first_direction = direction;
-    turns += last_direction != 0 && direction != last_direction;
-    last_direction = direction;
+// An edge of a path that crosses each row twice, stepped in 32.32 fixed
+// point. Within the exact-step bound the crossing minus one half is a
+// multiple of 1/D, D = 2|dy| <= 2^15. position holds 2^32 times (the crossing
+// minus one half plus 1/(2D)) to within |dy| + 2 units, less than a quarter of
+// 2^32/D: so its whole part is that of the crossing minus one half, and its
+// fraction falls below 2^32/D exactly where the crossing minus one half is a
+// whole number (where the floating-point formula decides).
+struct side_edge_type {
+  int first_row;
+  int end_row;
+  int64_t position;       // on the current row
+  int64_t step;           // per row
+  uint32_t whole_below;   // 2^32 / D
+  double start_x, start_y, delta_x, delta_y;
+};
+
+// Sets *e up in place: a record built aside and copied in would be written
+// in halves and read back whole, which the processor cannot forward.
+inline __attribute__((always_inline)) void make_side_edge(side_edge_type* e, const K_raster_point_type& a,
+                                                          const K_raster_point_type& b, int top, int end,
+                                                          bool exact_steps) {
+  e->first_row = top;
+  e->end_row = end;
+  e->start_x = a.x;
+  e->start_y = a.y;
+  e->delta_x = static_cast<double>(b.x) - a.x;
+  e->delta_y = static_cast<double>(b.y) - a.y;
+  e->position = 0;  // stepped but unread without exact steps
+  e->step = 0;
+  e->whole_below = 0;
+  if (exact_steps) {
+    constexpr double ONE = 4294967296.0;  // 2^32
+    const int dy = b.y - a.y;
+    const double per_dy = dy > 0 ? reciprocal(dy) : -reciprocal(-dy);
+    const double per_row = e->delta_x * per_dy;
+    const double half_grid = 0.25 * std::abs(per_dy);  // 1/(2D)
+    // Each term is off by far less than a unit; truncation adds less than one.
+    e->position = static_cast<int64_t>((e->start_x - 0.5 + (top + 0.5 - e->start_y) * per_row + half_grid) * ONE);
+    e->step = static_cast<int64_t>(per_row * ONE);
+    e->whole_below = static_cast<uint32_t>(half_grid * 2.0 * ONE);
   }
-  turns += last_direction != first_direction;
-  return turns == 2;
+}
+
+// The crossing's pixel on row y, from the position on that row.
+template <bool exact_steps>
+inline __attribute__((always_inline)) int side_crossing(const side_edge_type& e, int64_t position, int y) {
+  if (!exact_steps || __builtin_expect(static_cast<uint32_t>(position) < e.whole_below, 0)) return crossing_pixel(e, y);
+  return static_cast<int>(position >> 32) + 1;
+}
+
+// Rows [y, end_row) of a two-sided fill, one span a row between the current
+// edges of the two sides, each side's position in a register while its edge
+// lasts. The left side's edges run forward from `left`, the right side's
+// backward from `right`. Clipped to the image only when the path reaches past its left or
+// right edge.
+template <bool exact_steps, bool clip>
+void fill_between_sides(const K_raster_image_type& image, side_edge_type* left, side_edge_type* right, int y,
+                        int end_row, uint16_t pixel) {
+  const int64_t pitch = image.pitch_in_pixels;
+  const int width = image.width;
+  uint16_t* row = image.pixels + y * pitch;
+  for (;;) {
+    const int stop = std::min(left->end_row, right->end_row);
+    int64_t left_position = left->position;
+    int64_t right_position = right->position;
+    for (; y < stop; y++, row += pitch, left_position += left->step, right_position += right->step) {
+      const int a = side_crossing<exact_steps>(*left, left_position, y);
+      const int b = side_crossing<exact_steps>(*right, right_position, y);
+      int begin = std::min(a, b);
+      int end = std::max(a, b);
+      if (clip) {
+        begin = std::max(begin, 0);
+        end = std::min(end, width);
+      }
+      if (begin < end) fill_pixels(row + begin, end - begin, pixel);
+    }
+    left->position = left_position;
+    right->position = right_position;
+    if (y >= end_row) return;
+    left += left->end_row <= y;
+    right -= right->end_row <= y;
+  }
 }
 
 // The fill of a path that crosses each row twice: the edges going down and
 // the edges going up each cover the rows once, in order, so every row is one
 // span between the current edge of each side, with no sorting.
+// Walked from a topmost point (top_point) such a path goes down once, then up
+// once; false, with nothing drawn, for a path that turns down again.
 template <bool exact_steps>
-void fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_type* p, int n, int first_row,
-                         int last_row, uint16_t pixel) {
-  polygon_edge_type down[K_RASTER_MAX_POLYGON_POINTS];
-  polygon_edge_type up[K_RASTER_MAX_POLYGON_POINTS];
+bool fill_two_sided_rows(const K_raster_image_type& image, const K_raster_point_type* p, int n, int top_point,
+                         int first_row, int last_row, bool clip, uint16_t pixel) {
+  // The edges going down come in the order of their rows, those going up in
+  // reverse (and are taken from the last).
+  side_edge_type down[K_RASTER_MAX_POLYGON_POINTS];
+  side_edge_type up[K_RASTER_MAX_POLYGON_POINTS];
   int num_down = 0;
   int num_up = 0;
-  for (int i = 0; i < n; i++) {
+  bool going_up = false;
+  for (int k = 0, i = top_point; k < n; k++, i = i + 1 == n ? 0 : i + 1) {
     const K_raster_point_type& a = p[i];
     const K_raster_point_type& b = p[i + 1 == n ? 0 : i + 1];
     if (a.y == b.y) continue;
+    const bool going_down = a.y < b.y;
+    if (going_down && going_up) return false;
+    going_up = !going_down;
     const int top = std::max(std::min(a.y, b.y), first_row);
     const int end = std::min(std::max(a.y, b.y), last_row + 1);
     if (top >= end) continue;
-    polygon_edge_type* side = a.y < b.y ? down : up;
-    int k = a.y < b.y ? num_down++ : num_up++;
-    for (; k > 0 && side[k - 1].first_row > top; k--) side[k] = side[k - 1];
-    side[k] = make_edge(a, b, top, end, exact_steps);
+    if (going_down) {
+      make_side_edge(&down[num_down++], a, b, top, end, exact_steps);
+    } else {
+      make_side_edge(&up[num_up++], a, b, top, end, exact_steps);
+    }
   }
-  if (num_down == 0 || num_up == 0) return;
+  if (num_down == 0 || num_up == 0) return true;
   // Both sides cover the same rows: from the path's top to its bottom, clipped.
   const int end_row = down[num_down - 1].end_row;
-  uint16_t* row = image.pixels + static_cast<int64_t>(down[0].first_row) * image.pitch_in_pixels;
-  const int width = image.width;
-  int y = down[0].first_row;
-  polygon_edge_type* left = down;
-  polygon_edge_type* right = up;
-  while (y < end_row) {
-    const int stop = std::min(left->end_row, right->end_row);
-    if (exact_steps) {
-      // Each side's exact step in registers while neither edge ends.
-      int32_t left_quotient = left->quotient, left_remainder = left->remainder;
-      int32_t right_quotient = right->quotient, right_remainder = right->remainder;
-      const int32_t left_denominator = left->denominator, right_denominator = right->denominator;
-      const int32_t left_step = left->step_quotient, left_step_remainder = left->step_remainder;
-      const int32_t right_step = right->step_quotient, right_step_remainder = right->step_remainder;
-      for (; y < stop; y++, row += image.pitch_in_pixels) {
-        // A whole number: the floating-point formula decides which side it rounds to.
-        const int a = __builtin_expect(left_remainder != 0, 1) ? left_quotient + 1 : crossing_pixel(*left, y);
-        const int b = __builtin_expect(right_remainder != 0, 1) ? right_quotient + 1 : crossing_pixel(*right, y);
-        left_remainder += left_step_remainder;
-        const int32_t left_carry = left_remainder >= left_denominator;
-        left_remainder -= left_denominator & -left_carry;
-        left_quotient += left_step + left_carry;
-        right_remainder += right_step_remainder;
-        const int32_t right_carry = right_remainder >= right_denominator;
-        right_remainder -= right_denominator & -right_carry;
-        right_quotient += right_step + right_carry;
-        const int begin = std::max(std::min(a, b), 0);
-        const int end = std::min(std::max(a, b), width);
-        if (begin < end) fill_pixels(row + begin, end - begin, pixel);
-      }
-      left->quotient = left_quotient;
-      left->remainder = left_remainder;
-      right->quotient = right_quotient;
-      right->remainder = right_remainder;
-    } else {
-      for (; y < stop; y++, row += image.pitch_in_pixels) {
-        const int a = next_crossing<false>(left, y);
-        const int b = next_crossing<false>(right, y);
-        const int begin = std::max(std::min(a, b), 0);
-        const int end = std::min(std::max(a, b), width);
-        if (begin < end) fill_pixels(row + begin, end - begin, pixel);
-      }
-    }
-    left += left->end_row <= y;
-    right += right->end_row <= y;
+  if (clip) {
+    fill_between_sides<exact_steps, true>(image, down, up + num_up - 1, down[0].first_row, end_row, pixel);
+  } else {
+    fill_between_sides<exact_steps, false>(image, down, up + num_up - 1, down[0].first_row, end_row, pixel);
   }
+  return true;
 }
 
 // Even-odd fill sampled at pixel centres, rows first_row..last_row (inside the
@@ -294,24 +353,79 @@ void fill_polygon_rows(const K_raster_image_type& image, const K_raster_point_ty
 
 }  // namespace
 
-int K_raster_coordinate(double v) {
-  if (std::isnan(v)) return -K_RASTER_COORDINATE_LIMIT;
-  v = std::clamp(v, static_cast<double>(-K_RASTER_COORDINATE_LIMIT), static_cast<double>(K_RASTER_COORDINATE_LIMIT));
-  return static_cast<int>(v);
+namespace {
+
+// Lines inside the image shorter than this move their minor coordinate in
+// 32.32 fixed point. After i steps the exact move is a multiple of
+// 1/(2 length); the fixed-point one, started half of that higher, strays by
+// less than length + 1 units, under half of 2^32 / (2 length): so its whole
+// part is exact.
+constexpr int FIXED_POINT_LINE_LIMIT = 1 << 15;
+
+// 2^48 / k rounded up, for short lengths read instead of divided.
+constexpr std::array<uint64_t, RECIPROCALS> line_reciprocal_table = [] {
+  std::array<uint64_t, RECIPROCALS> table{};
+  for (uint64_t k = 1; k < RECIPROCALS; k++) table[k] = ((uint64_t{1} << 48) + k - 1) / k;
+  return table;
+}();
+
+// 2^48 / length rounded up, length > 0.
+uint64_t line_reciprocal(int length) {
+  const uint64_t k = static_cast<uint64_t>(length);
+  return k < RECIPROCALS ? line_reciprocal_table[k] : ((uint64_t{1} << 48) + k - 1) / k;
 }
 
-namespace {
+// Step i writes at to + i major strides plus ((offset + i step) >> 32) minor strides.
+inline __attribute__((always_inline)) void walk_line_inside(uint16_t* to, int64_t major_stride, int64_t minor_stride,
+                                                            int length, int64_t offset, int64_t step, uint16_t pixel) {
+  // A short line takes a fixed number of steps, those past its end writing
+  // to a spare pixel: no branch on where the line ends.
+  constexpr int SHORT_LINE = 16;
+  if (length <= SHORT_LINE) {
+    uint16_t spare[1];
+    for (int k = 0; k < SHORT_LINE; k++) {
+      const bool on = k < length;
+      const int64_t index = k * major_stride + ((offset + k * step) >> 32) * minor_stride;
+      (on ? to : spare)[on ? index : 0] = pixel;
+    }
+    return;
+  }
+  // Two steps a turn: the second's offset does not wait on the first's.
+  int i = 0;
+  for (; i + 1 < length; i += 2, to += 2 * major_stride, offset += 2 * step) {
+    to[(offset >> 32) * minor_stride] = pixel;
+    to[major_stride + ((offset + step) >> 32) * minor_stride] = pixel;
+  }
+  if (i < length) to[(offset >> 32) * minor_stride] = pixel;
+}
 
 // A line whose both ends lie inside the image: every pixel does (the minor
 // coordinate stays between the ends'), so no step is checked or clipped.
 // The same steps as the general walk from its start.
-void line_inside(const K_raster_image_type& image, int x0, int y0, int x1, int y1, uint16_t pixel) {
+inline __attribute__((always_inline)) void line_inside(const K_raster_image_type& image, int x0, int y0, int x1,
+                                                       int y1, uint16_t pixel) {
   const int dx = x1 - x0;
   const int dy = y1 - y0;
   const bool x_major = std::abs(dx) >= std::abs(dy);
   const int length = x_major ? std::abs(dx) : std::abs(dy);
   const int minor_delta = x_major ? dy : dx;
   const int pitch = image.pitch_in_pixels;
+  // A line of one or two steps costs less in whole numbers than the set-up of fixed point.
+  if (length >= 3 && length < FIXED_POINT_LINE_LIMIT) {
+    // The move after i steps is (start + i * 2|minor_delta|) / (2 length) rounded
+    // down, start = length, or length - 1 going back (halves toward the start).
+    // With r = 2^48 / length rounded up, offset and step lie within one unit of
+    // 2^32 (start + 1/2) / (2 length) and 2^32 |minor_delta| / length.
+    const uint64_t r = line_reciprocal(length);
+    const uint64_t start = minor_delta >= 0 ? length : length - 1;
+    const int64_t offset = static_cast<int64_t>(((2 * start + 1) * r) >> 18);
+    const int64_t step = static_cast<int64_t>((static_cast<uint64_t>(std::abs(minor_delta)) * r) >> 16);
+    uint16_t* to = image.pixels + static_cast<int64_t>(y0) * pitch + x0;
+    const int64_t major_stride = x_major ? (dx > 0 ? 1 : -1) : (dy > 0 ? pitch : -pitch);
+    const int64_t minor_stride = (x_major ? pitch : 1) * (minor_delta >= 0 ? 1 : -1);
+    walk_line_inside(to, major_stride, minor_stride, length, offset, step, pixel);
+    return;
+  }
   const int major_stride = x_major ? (dx > 0 ? 1 : -1) : (dy > 0 ? pitch : -pitch);
   const int minor_stride = (x_major ? pitch : 1) * (minor_delta >= 0 ? 1 : -1);
   const int denominator = 2 * length;
@@ -473,17 +587,31 @@ void K_raster_polygon(const K_raster_image_type& image, const K_raster_point_typ
                       uint16_t fill, uint16_t outline) {
   if (image.pixels == nullptr || n <= 0) return;
   n = std::min(n, K_RASTER_MAX_POLYGON_POINTS);
-  K_raster_point_type p[K_RASTER_MAX_POLYGON_POINTS];
-  int min_x = K_RASTER_COORDINATE_LIMIT;
-  int max_x = -K_RASTER_COORDINATE_LIMIT;
-  int min_y = K_RASTER_COORDINATE_LIMIT;
-  int max_y = -K_RASTER_COORDINATE_LIMIT;
-  for (int i = 0; i < n; i++) {
-    p[i] = {clamp_coordinate(points[i].x), clamp_coordinate(points[i].y)};
-    min_x = std::min(min_x, p[i].x);
-    max_x = std::max(max_x, p[i].x);
-    min_y = std::min(min_y, p[i].y);
-    max_y = std::max(max_y, p[i].y);
+  int min_x = points[0].x;
+  int max_x = points[0].x;
+  int min_y = points[0].y;
+  int max_y = points[0].y;
+  int top_point = 0;
+  for (int i = 1; i < n; i++) {
+    min_x = std::min(min_x, points[i].x);
+    max_x = std::max(max_x, points[i].x);
+    top_point = points[i].y < min_y ? i : top_point;
+    min_y = std::min(min_y, points[i].y);
+    max_y = std::max(max_y, points[i].y);
+  }
+  // Points within the coordinate limit, as nearly all are, are used as they
+  // are; clamping keeps the order of coordinates, so the box and the topmost
+  // point hold for the clamped ones.
+  const K_raster_point_type* p = points;
+  K_raster_point_type clamped[K_RASTER_MAX_POLYGON_POINTS];
+  if (min_x < -K_RASTER_COORDINATE_LIMIT || max_x > K_RASTER_COORDINATE_LIMIT || min_y < -K_RASTER_COORDINATE_LIMIT ||
+      max_y > K_RASTER_COORDINATE_LIMIT) {
+    for (int i = 0; i < n; i++) clamped[i] = {clamp_coordinate(points[i].x), clamp_coordinate(points[i].y)};
+    min_x = clamp_coordinate(min_x);
+    max_x = clamp_coordinate(max_x);
+    min_y = clamp_coordinate(min_y);
+    max_y = clamp_coordinate(max_y);
+    p = clamped;
   }
   // Fill spans and outline both stay within the points' bounding box.
   if (max_x < 0 || min_x >= image.width || max_y < 0 || min_y >= image.height) return;
@@ -493,21 +621,26 @@ void K_raster_polygon(const K_raster_image_type& image, const K_raster_point_typ
   const bool exact_steps = -EXACT_STEP_LIMIT <= min_x && max_x <= EXACT_STEP_LIMIT && -EXACT_STEP_LIMIT <= min_y &&
                            max_y <= EXACT_STEP_LIMIT;
   if (first_row <= last_row) {
-    const bool twice = crosses_each_row_twice(p, n);
-    if (twice && exact_steps) {
-      fill_two_sided_rows<true>(image, p, n, first_row, last_row, fill);
-    } else if (twice) {
-      fill_two_sided_rows<false>(image, p, n, first_row, last_row, fill);
-    } else if (exact_steps) {
+    // Crossings lie between the points' smallest and largest x.
+    const bool clip = min_x < 0 || max_x > image.width;
+    const bool filled = exact_steps
+                            ? fill_two_sided_rows<true>(image, p, n, top_point, first_row, last_row, clip, fill)
+                            : fill_two_sided_rows<false>(image, p, n, top_point, first_row, last_row, clip, fill);
+    if (!filled && exact_steps) {
       fill_polygon_rows<true>(image, p, n, first_row, last_row, fill);
-    } else {
+    } else if (!filled) {
       fill_polygon_rows<false>(image, p, n, first_row, last_row, fill);
     }
   }
 
+  const bool inside = min_x >= 0 && max_x < image.width && min_y >= 0 && max_y < image.height;
   for (int i = 0; i < n; i++) {
     const K_raster_point_type& a = p[i];
     const K_raster_point_type& b = p[i + 1 == n ? 0 : i + 1];
-    K_raster_line(image, a.x, a.y, b.x, b.y, outline);
+    if (inside) {
+      line_inside(image, a.x, a.y, b.x, b.y, outline);
+    } else {
+      K_raster_line(image, a.x, a.y, b.x, b.y, outline);
+    }
   }
 }

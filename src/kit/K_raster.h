@@ -22,8 +22,14 @@ struct K_raster_point_type {
 };
 
 // Truncates toward zero after clamping to +-K_RASTER_COORDINATE_LIMIT;
-// NaN gives -K_RASTER_COORDINATE_LIMIT (off every image).
-int K_raster_coordinate(double v);
+// NaN gives -K_RASTER_COORDINATE_LIMIT (off every image). Inline: every
+// point drawn passes through it.
+inline int K_raster_coordinate(double v) {
+  constexpr double limit = K_RASTER_COORDINATE_LIMIT;
+  // Both comparisons are false for NaN: the lower bound is taken.
+  const double below_limit = limit < v ? limit : v;
+  return static_cast<int>(-limit < below_limit ? below_limit : -limit);
+}
 
 // Covers the start pixel and stops before the end pixel (nothing when they are equal).
 void K_raster_line(const K_raster_image_type& image, int x0, int y0, int x1, int y1, uint16_t pixel);

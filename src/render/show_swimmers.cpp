@@ -35,10 +35,16 @@ struct part_vertex_template_type {
   double x, y, z;
 };
 
+// The template's terms as the drawing multiplies them, in single precision.
+struct part_vertex_rates_type {
+  float across, along, beyond;
+};
+
 // The part template and the newborn periods: set at start-up, reset whole by
 // initialize_display_swimmer_graphics. Drawing keeps no other state.
 struct display_swimmer_state_type {
   part_vertex_template_type partVertexTemplate[PART_VERTICES];
+  part_vertex_rates_type vertex_rates[PART_VERTICES];  // the template above, converted once
   unsigned int white_duration;          // newborn parts filled white below this age
   unsigned int white_outline_duration;  // and outlined white below this one
 };
@@ -63,10 +69,10 @@ void display_part(const part_type& part, const part_type& root, unsigned int age
   const float t = part.thickness;
   vector_2D_type outline[PART_VERTICES];
   for (int k = 0; k < PART_VERTICES; k++) {
-    const part_vertex_template_type& v = state.partVertexTemplate[k];
-    const float across = static_cast<float>(v.x) * t;
-    const float along = static_cast<float>(v.y);
-    const float beyond = static_cast<float>(v.z) * t;
+    const part_vertex_rates_type& v = state.vertex_rates[k];
+    const float across = v.across * t;
+    const float along = v.along;
+    const float beyond = v.beyond * t;
     outline[k].x = root.end.x + axis.x * along + side.x * across + unit.x * beyond;
     outline[k].y = root.end.y + axis.y * along + side.y * across + unit.y * beyond;
   }
@@ -201,6 +207,10 @@ void initialize_display_swimmer_graphics() {
       {1.0, 0.0, 0.0},  {0.4, 0.0, -1.0}, {-0.4, 0.0, -1.0}, {-1.0, 0.0, 0.0},
       {-1.0, 1.0, 0.0}, {-0.4, 1.0, 1.0}, {0.4, 1.0, 1.0},   {1.0, 1.0, 0.0}};
   std::copy(octagon, octagon + PART_VERTICES, state.partVertexTemplate);
+  for (int k = 0; k < PART_VERTICES; k++) {
+    const part_vertex_template_type& v = state.partVertexTemplate[k];
+    state.vertex_rates[k] = {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+  }
 }
 
 void initialize_all_swimmer_graphics() { initialize_display_swimmer_graphics(); }
