@@ -19,15 +19,19 @@
 #include "controller_folder_test.h"
 #include "io/save_load.h"
 #include "kit/K_file_io.h"
+#include "kit/K_buttons.h"
+#include "kit/K_camera.h"
 #include "kit/K_host_services.h"
 #include "kit/K_palette.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"
+#include "render/scene_view.h"
 #include "render/show_pond.h"
 #include "sim/attraction.h"
 #include "sim/food.h"
 #include "sim/pond.h"
+#include "sim/swimmer_table.h"
 #include "sim/swimmers.h"
 #include "test_files.h"
 #include "ui/interface.h"
@@ -583,6 +587,56 @@ TEST_F(ControllerTest, AFastTurnBesideThePictureShowsThePoolAsTheTurnFoundIt) {
     EXPECT_EQ(presented == after, beside_picture);
     K_install_host_services({});
   }
+}
+
+// Gestures between fast turns (a swimbot dragged and thrown, a view button
+// held) act in the worker's frames as they do in frames on the turn's own
+// thread: the same pool and the same view at the end.
+TEST_F(ControllerTest, GesturesBetweenFastTurnsActAsOnOneThread) {
+  std::vector<uint8_t> pools[2];
+  microscope_type views[2];
+  for (const bool beside_picture : {true, false}) {
+    SCOPED_TRACE(beside_picture ? "frames beside the picture" : "frames and picture on one thread");
+    start_random_pool(12);
+    set_frames_beside_picture(beside_picture);
+    fake_now = 10000;
+    K_install_host_services({fake_tick, fake_wait, nullptr, count_picture, nullptr});
+    for (int doubling = 0; doubling < 3; doubling++) press_key(VK_CLOSE_BRACKET);  // x8
+    press_key('L');  // the view's buttons
+    for (int turn = 0; turn < 3; turn++) run_turn(WINDOW);
+    int held = -1;
+    for (int s = 0; s < MAX_SWIMMERS && held < 0; s++) {
+      if (swimmer_record(s).alive) held = s;
+    }
+    ASSERT_GE(held, 0);
+    const K_pixel_type at = pixel_of_pond_point(scene_camera(), swimmer_record(held).position.x,
+                                                swimmer_record(held).position.y);
+    press_mouse_button(0, at.x, at.y);
+    EXPECT_EQ(get_grabbed_swimmer(), held);
+    for (int turn = 0; turn < 3; turn++) {
+      move_mouse(at.x + 10 * (turn + 1), at.y + 5 * (turn + 1));
+      run_turn(WINDOW);
+    }
+    release_mouse_button(0, at.x + 40, at.y + 20);
+    for (int turn = 0; turn < 2; turn++) run_turn(WINDOW);
+    const vector_2D_type up = K_button_center(BUTTON_MICROSCOPE_UP);
+    const int up_x = static_cast<int>(up.x * WINDOW.width);
+    const int up_y = static_cast<int>((1.0f - up.y) * WINDOW.height);
+    microscope_type before_up;
+    get_microscope_data_for_saving_file(&before_up);
+    press_mouse_button(0, up_x, up_y);
+    for (int turn = 0; turn < 3; turn++) run_turn(WINDOW);
+    release_mouse_button(0, up_x, up_y);
+    for (int turn = 0; turn < 3; turn++) run_turn(WINDOW);
+    K_install_host_services({});
+    get_microscope_data_for_saving_file(&views[beside_picture]);
+    EXPECT_GT(views[beside_picture].center.y, before_up.center.y);  // the view moved up
+    EXPECT_EQ(get_simulation_time(), 14u * 8);
+    pools[beside_picture] = pool_bytes();
+  }
+  EXPECT_EQ(pools[0], pools[1]);
+  EXPECT_EQ(views[0].center.x, views[1].center.x);
+  EXPECT_EQ(views[0].center.y, views[1].center.y);
 }
 
 // At x1 a turn is one frame, one picture and one paced wait, as before the
