@@ -11,6 +11,10 @@
 //   the end of every compute (for the picture that follows it); drawing takes
 //   none and changes no simulation state, so a pool runs the same however
 //   often, or whether, it is drawn.
+// - The frame worker runs only between a fast turn's handing it the frames and
+//   that turn's waiting for them; meanwhile this thread only replays the
+//   recorded picture into the back buffer and presents it, touching nothing
+//   the frames read or write.
 #include "app/control.h"
 
 #include <atomic>
@@ -69,7 +73,7 @@ struct controller_state_type {
   int paused_turns_left;  // turns a paused window still draws
   int paused_view_turns_left;  // of which the view moves too
   bool notice_on_screen;  // the last picture shows a notice
-  bool frames_beside_drawing;  // fast turns use the worker (where the build has threads)
+  bool frames_beside_picture_on;  // fast turns compute on the worker (where the build has threads)
 };
 
 controller_state_type controller = {};
@@ -111,7 +115,7 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   clear_leftovers_of_an_earlier_run();
   controller = {};
   controller.clock_reading = clock_reading;
-  controller.frames_beside_drawing = true;
+  controller.frames_beside_picture_on = true;
   initialize_session();
   initialize_time_controls();
   initialize_notice();
@@ -173,7 +177,7 @@ void resize_screen(const K_window_type& window) {
 
 uint32_t start_up_clock_reading() { return controller.clock_reading; }
 
-void set_frames_beside_picture(bool on) { controller.frames_beside_drawing = on; }
+void set_frames_beside_picture(bool on) { controller.frames_beside_picture_on = on; }
 
 void compute() {
   compute_frame();
@@ -443,7 +447,7 @@ void stop_frame_worker() {}
 // Turns at the fast speeds (x2 and up, and max) compute their frames beside
 // the picture where the build has threads and the host has a clock.
 bool frames_go_beside_picture(const time_controls_type& t) {
-  return TIDEMERE_FRAME_WORKER && controller.frames_beside_drawing && K_host_services().tick != nullptr &&
+  return TIDEMERE_FRAME_WORKER && controller.frames_beside_picture_on && K_host_services().tick != nullptr &&
          !t.paused && frames_per_turn(t.speed_level) != 1;
 }
 

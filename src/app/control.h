@@ -39,7 +39,8 @@ void show_window(const K_window_type& window);
 // picture when there is something new to show, then the autosave when one is
 // due (app/autosave: running time is the clock's while not paused), then the
 // pacing's wait, in which input arrives. Input is taken between frames only, and every frame is
-// compute_frame, so a pool runs the same at every speed and through pauses.
+// compute_frame, so a pool runs the same at every speed and through pauses. At the
+// fast speeds the picture comes first and the frames run beside it (set_frames_beside_picture).
 // While paused, a turn after input still moves the mouse, the panels and the
 // view (a drag, a zoom) and draws them.
 void run_turn(const K_window_type& window);
