@@ -4,6 +4,8 @@
 // reaches the raster layer through K_raster_coordinate, so no conversion is
 // undefined and nothing is written outside the back buffer. The buffer is
 // only reallocated by K_set_up_back_buffer (start-up and resize), never per frame.
+// While recording, no pixel is written: the same raster calls go to the
+// display list, and the drawing state moves exactly as when drawing.
 #include "kit/K_graphics_library.h"
 
 #include <algorithm>
