@@ -5,7 +5,8 @@
 // before it (one). The presenter copies the picture into a 32-bit image, as a
 // window without graphics hardware does. Each repetition runs two seconds of
 // turns from the same start; the counters are per second of the clock. Run
-// it several times for medians (the two ways alternate within each run).
+// it several times for medians (the two ways alternate within each run). The
+// parts of the picture on the main thread are timed apart as well.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -94,6 +95,40 @@ void run_at_max(benchmark::State& state, double population_radius, double view_s
   state.counters["frames_per_second"] = frames / seconds;
   state.counters["pictures_per_second"] = turns / seconds;
 }
+
+// The parts of a turn's picture on the main thread: range(0) 0 draws the window
+// directly (one thread's picture), 1 records it (the part before the worker
+// starts), 2 replays the recording (the part beside the worker).
+void picture_parts(benchmark::State& state, double population_radius, double view_size) {
+  bench_pools::start_random_pool_with(WINDOW, LIVING, population_radius);
+  for (int f = 0; f < 100; f++) compute_frame();
+  look_at(view_size);
+  K_start_recording();
+  show_window(WINDOW);
+  K_stop_recording();
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0:
+        show_window(WINDOW);
+        break;
+      case 1:
+        K_start_recording();
+        show_window(WINDOW);
+        K_stop_recording();
+        break;
+      default:
+        K_replay_recording();
+        break;
+    }
+  }
+  state.counters["commands"] = K_recorded_display_list().commands;
+}
+
+void BM_PictureStartUpView(benchmark::State& state) { picture_parts(state, 1600.0, 0.0); }
+BENCHMARK(BM_PictureStartUpView)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_PictureCrowdClosestView(benchmark::State& state) { picture_parts(state, 180.0, 400.0); }
+BENCHMARK(BM_PictureCrowdClosestView)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_MaxSpeedStartUpView(benchmark::State& state) { run_at_max(state, 1600.0, 0.0); }
 BENCHMARK(BM_MaxSpeedStartUpView)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
