@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,7 @@ void run_at_max(benchmark::State& state, double population_radius, double view_s
   double frames = 0.0;
   double turns = 0.0;
   double seconds = 0.0;
+  double cpu_seconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     bench_pools::start_random_pool_with(WINDOW, LIVING, population_radius);
@@ -81,6 +83,7 @@ void run_at_max(benchmark::State& state, double population_radius, double view_s
     pictures = 0;
     state.ResumeTiming();
     const uint32_t first_frame = get_simulation_time();
+    const std::clock_t first_cpu = std::clock();
     const bench_clock::time_point start = bench_clock::now();
     std::chrono::duration<double> elapsed{0.0};
     while (elapsed.count() < SECONDS) {
@@ -90,10 +93,13 @@ void run_at_max(benchmark::State& state, double population_radius, double view_s
     frames += get_simulation_time() - first_frame;
     turns += pictures;
     seconds += elapsed.count();
+    cpu_seconds += static_cast<double>(std::clock() - first_cpu) / CLOCKS_PER_SEC;
     K_install_host_services(previous);
   }
   state.counters["frames_per_second"] = frames / seconds;
   state.counters["pictures_per_second"] = turns / seconds;
+  // Both threads' processor time over the clock's: how much of the machine the turns got.
+  state.counters["cores_used"] = cpu_seconds / seconds;
 }
 
 // The parts of a turn's picture on the main thread: range(0) 0 draws the window
