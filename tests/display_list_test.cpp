@@ -14,6 +14,7 @@
 #include "app/host_keys.h"
 #include "controller_folder_test.h"
 #include "kit/K_graphics_library.h"
+#include "kit/K_palette.h"
 #include "observe/microscope.h"
 #include "sim/swimmer_table.h"
 #include "sim/swimmers.h"
@@ -27,11 +28,10 @@ std::vector<uint16_t> buffer_pixels() {
   return std::vector<uint16_t>(b.pixels, b.pixels + static_cast<size_t>(b.height) * (b.pitch / 2));
 }
 
-// Fills the buffer with a colour no picture here uses, so a pixel the replay
-// misses shows.
+// Fills the buffer with a colour the pictures here hardly use, so pixels the
+// replay misses show.
 void stain_buffer() {
-  mapcolor(200, 255, 0, 128);
-  color(200);
+  color(PALETTE_MAGENTA);
   clear();
 }
 
@@ -172,8 +172,8 @@ class RecordedWindowTest : public ControllerFolderTest {
   static void check(const scene_type& scene) {
     SCOPED_TRACE(scene.what);
     const K_window_type window = {scene.width, scene.height};
-    // Some view state outlives a start (the microscope's window shape): a
-    // first start leaves it as the second finds it.
+    // The microscope's projected view outlives a start until the next frame:
+    // a first start leaves it as the second finds it.
     start(scene);
     start(scene);
     show_window(window);
@@ -184,7 +184,6 @@ class RecordedWindowTest : public ControllerFolderTest {
 
     start(scene);
     stain_buffer();
-    color(0);
     const std::vector<uint16_t> stained = buffer_pixels();
     K_start_recording();
     show_window(window);
