@@ -564,6 +564,7 @@ void stain_back_buffer() {
 TEST_F(ControllerTest, AFastTurnBesideThePictureShowsThePoolAsTheTurnFoundIt) {
   for (const bool beside_picture : {true, false}) {
     SCOPED_TRACE(beside_picture ? "frames beside the picture" : "frames and picture on one thread");
+    initialize_K_graphics_library();  // an earlier terminate's gexit leaves every pen black
     start_random_pool(8);
     set_frames_beside_picture(beside_picture);
     switch_title(0);  // the title's waving letters move on with every drawing
