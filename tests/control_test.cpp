@@ -19,14 +19,19 @@
 #include "controller_folder_test.h"
 #include "io/save_load.h"
 #include "kit/K_file_io.h"
+#include "kit/K_buttons.h"
+#include "kit/K_camera.h"
 #include "kit/K_host_services.h"
+#include "kit/K_palette.h"
 #include "kit/K_randomizer.h"
 #include "observe/microscope.h"
 #include "observe/stats.h"
+#include "render/scene_view.h"
 #include "render/show_pond.h"
 #include "sim/attraction.h"
 #include "sim/food.h"
 #include "sim/pond.h"
+#include "sim/swimmer_table.h"
 #include "sim/swimmers.h"
 #include "test_files.h"
 #include "ui/interface.h"
@@ -479,59 +484,160 @@ void count_picture(const K_back_buffer_type&) { pictures_presented++; }
 // The window's turns at every speed, through pauses and single steps, taking
 // the keys between turns, end in the pool the headless runner makes from the
 // same start in as many frames: the speed decides how many frames a turn
-// computes, never what a frame does.
+// computes, never what a frame does; nor does the thread that computes them
+// (the fast speeds' worker beside the picture, or the turn's own thread).
 TEST_F(ControllerTest, AWindowRunAtMixedSpeedsAndPausesEndsInTheHeadlessPool) {
   constexpr uint32_t FRAMES = 2000;
   start_random_pool(31);
   for (uint32_t f = 0; f < FRAMES; f++) compute();
   const std::vector<uint8_t> headless = pool_bytes();
 
-  start_random_pool(31);
-  fake_now = 10000;
-  K_install_host_services({fake_tick, fake_wait, nullptr, count_picture, nullptr});
-  struct step_type {
-    const char* what;
-    std::vector<uint16_t> keys;  // pressed before the turns
-    int turns;
-    int frames_each;             // -1: at max, at least one frame a turn
-  };
-  const step_type script[] = {
-      {"x1", {}, 5, 1},
-      {"x2", {VK_CLOSE_BRACKET}, 3, 2},
-      {"x4", {VK_CLOSE_BRACKET}, 4, 4},
-      {"paused", {VK_SPACE}, 40, 0},
-      {"one step", {VK_PERIOD}, 1, 1},
-      {"the step is taken once", {}, 3, 0},
-      {"status line hidden, still paused", {VK_STATUS_LINE}, 2, 0},
-      {"faster while paused stays paused", {VK_CLOSE_BRACKET}, 2, 0},
-      {"resumed at x8", {VK_SPACE, VK_STATUS_LINE}, 2, 8},
-      {"x64", {VK_CLOSE_BRACKET, VK_CLOSE_BRACKET, VK_CLOSE_BRACKET}, 2, 64},
-      {"max, for more than a second of the clock", {VK_CLOSE_BRACKET}, 35, -1},
-      {"x16", {VK_OPEN_BRACKET, VK_OPEN_BRACKET, VK_OPEN_BRACKET}, 2, 16},
-      {"paused for the rest", {VK_SPACE}, 1, 0},
-  };
-  for (const step_type& step : script) {
-    SCOPED_TRACE(step.what);
-    for (uint16_t k : step.keys) press_key(k);
-    for (int turn = 0; turn < step.turns; turn++) {
-      const uint32_t before = get_simulation_time();
-      run_turn(WINDOW);
-      const uint32_t computed = get_simulation_time() - before;
-      if (step.frames_each >= 0) {
-        EXPECT_EQ(computed, static_cast<uint32_t>(step.frames_each));
-      } else {
-        EXPECT_GE(computed, 1u);
+  for (const bool beside_picture : {true, false}) {
+    SCOPED_TRACE(beside_picture ? "frames beside the picture" : "frames and picture on one thread");
+    start_random_pool(31);
+    set_frames_beside_picture(beside_picture);
+    fake_now = 10000;
+    pictures_presented = 0;
+    K_install_host_services({fake_tick, fake_wait, nullptr, count_picture, nullptr});
+    struct step_type {
+      const char* what;
+      std::vector<uint16_t> keys;  // pressed before the turns
+      int turns;
+      int frames_each;             // -1: at max, at least one frame a turn
+    };
+    const step_type script[] = {
+        {"x1", {}, 5, 1},
+        {"x2", {VK_CLOSE_BRACKET}, 3, 2},
+        {"x4", {VK_CLOSE_BRACKET}, 4, 4},
+        {"paused", {VK_SPACE}, 40, 0},
+        {"one step", {VK_PERIOD}, 1, 1},
+        {"the step is taken once", {}, 3, 0},
+        {"status line hidden, still paused", {VK_STATUS_LINE}, 2, 0},
+        {"faster while paused stays paused", {VK_CLOSE_BRACKET}, 2, 0},
+        {"resumed at x8", {VK_SPACE, VK_STATUS_LINE}, 2, 8},
+        {"x64", {VK_CLOSE_BRACKET, VK_CLOSE_BRACKET, VK_CLOSE_BRACKET}, 2, 64},
+        {"max, for more than a second of the clock", {VK_CLOSE_BRACKET}, 35, -1},
+        {"x16", {VK_OPEN_BRACKET, VK_OPEN_BRACKET, VK_OPEN_BRACKET}, 2, 16},
+        {"paused for the rest", {VK_SPACE}, 1, 0},
+    };
+    for (const step_type& step : script) {
+      SCOPED_TRACE(step.what);
+      for (uint16_t k : step.keys) press_key(k);
+      for (int turn = 0; turn < step.turns; turn++) {
+        const uint32_t before = get_simulation_time();
+        run_turn(WINDOW);
+        const uint32_t computed = get_simulation_time() - before;
+        if (step.frames_each >= 0) {
+          EXPECT_EQ(computed, static_cast<uint32_t>(step.frames_each));
+        } else {
+          EXPECT_GE(computed, 1u);
+        }
       }
     }
+    EXPECT_GT(time_controls_record().frames_per_second, 0u);  // measured at max
+    ASSERT_LT(get_simulation_time(), FRAMES);
+    while (get_simulation_time() < FRAMES) {
+      press_key(VK_PERIOD);
+      run_turn(WINDOW);
+    }
+    K_install_host_services({});
+    EXPECT_EQ(pool_bytes(), headless);
+    EXPECT_GT(pictures_presented, 50);
   }
-  EXPECT_GT(time_controls_record().frames_per_second, 0u);  // measured at max
-  ASSERT_LT(get_simulation_time(), FRAMES);
-  while (get_simulation_time() < FRAMES) {
-    press_key(VK_PERIOD);
+}
+
+// A picture handed to the presenter, kept whole.
+std::vector<uint16_t> presented;
+void keep_picture(const K_back_buffer_type& b) {
+  presented.assign(b.pixels, b.pixels + static_cast<size_t>(b.height) * (b.pitch / 2));
+}
+
+// A back buffer no drawing leaves, so a turn that presents without drawing shows.
+void stain_back_buffer() {
+  color(PALETTE_RED);
+  clear();
+}
+
+// A fast turn beside the picture presents the pool as it was when the turn
+// began, pixel for pixel as the window draws it, and then stands where the
+// turn's frames left it; on one thread the picture follows the frames.
+TEST_F(ControllerTest, AFastTurnBesideThePictureShowsThePoolAsTheTurnFoundIt) {
+  for (const bool beside_picture : {true, false}) {
+    SCOPED_TRACE(beside_picture ? "frames beside the picture" : "frames and picture on one thread");
+    initialize_K_graphics_library();  // an earlier terminate's gexit leaves every pen black
+    start_random_pool(8);
+    set_frames_beside_picture(beside_picture);
+    switch_title(0);  // the title's waving letters move on with every drawing
+    fake_now = 10000;
+    K_install_host_services({fake_tick, fake_wait, nullptr, keep_picture, nullptr});
+    for (int doubling = 0; doubling < 3; doubling++) press_key(VK_CLOSE_BRACKET);  // x8
+    for (int f = 0; f < 20; f++) compute_frame();
+    show_window(WINDOW);
+    const std::vector<uint16_t> before = presented;
+    const uint32_t time_before = get_simulation_time();
+    stain_back_buffer();
     run_turn(WINDOW);
+    EXPECT_EQ(get_simulation_time(), time_before + 8);
+    EXPECT_EQ(presented == before, beside_picture);
+    show_window(WINDOW);
+    const std::vector<uint16_t> after = presented;
+    EXPECT_NE(after, before);
+    // The next turn's picture is the one the last turn's frames left.
+    stain_back_buffer();
+    run_turn(WINDOW);
+    EXPECT_EQ(presented == after, beside_picture);
+    K_install_host_services({});
   }
-  K_install_host_services({});
-  EXPECT_EQ(pool_bytes(), headless);
+}
+
+// Gestures between fast turns (a swimbot dragged and thrown, a view button
+// held) act in the worker's frames as they do in frames on the turn's own
+// thread: the same pool and the same view at the end.
+TEST_F(ControllerTest, GesturesBetweenFastTurnsActAsOnOneThread) {
+  std::vector<uint8_t> pools[2];
+  microscope_type views[2];
+  for (const bool beside_picture : {true, false}) {
+    SCOPED_TRACE(beside_picture ? "frames beside the picture" : "frames and picture on one thread");
+    start_random_pool(12);
+    set_frames_beside_picture(beside_picture);
+    fake_now = 10000;
+    K_install_host_services({fake_tick, fake_wait, nullptr, count_picture, nullptr});
+    for (int doubling = 0; doubling < 3; doubling++) press_key(VK_CLOSE_BRACKET);  // x8
+    press_key('L');  // the view's buttons
+    for (int turn = 0; turn < 3; turn++) run_turn(WINDOW);
+    int held = -1;
+    for (int s = 0; s < MAX_SWIMMERS && held < 0; s++) {
+      if (swimmer_record(s).alive) held = s;
+    }
+    ASSERT_GE(held, 0);
+    const K_pixel_type at = pixel_of_pond_point(scene_camera(), swimmer_record(held).position.x,
+                                                swimmer_record(held).position.y);
+    press_mouse_button(0, at.x, at.y);
+    EXPECT_EQ(get_grabbed_swimmer(), held);
+    for (int turn = 0; turn < 3; turn++) {
+      move_mouse(at.x + 10 * (turn + 1), at.y + 5 * (turn + 1));
+      run_turn(WINDOW);
+    }
+    release_mouse_button(0, at.x + 40, at.y + 20);
+    for (int turn = 0; turn < 2; turn++) run_turn(WINDOW);
+    const vector_2D_type up = K_button_center(BUTTON_MICROSCOPE_UP);
+    const int up_x = static_cast<int>(up.x * WINDOW.width);
+    const int up_y = static_cast<int>((1.0f - up.y) * WINDOW.height);
+    microscope_type before_up;
+    get_microscope_data_for_saving_file(&before_up);
+    press_mouse_button(0, up_x, up_y);
+    for (int turn = 0; turn < 3; turn++) run_turn(WINDOW);
+    release_mouse_button(0, up_x, up_y);
+    for (int turn = 0; turn < 3; turn++) run_turn(WINDOW);
+    K_install_host_services({});
+    get_microscope_data_for_saving_file(&views[beside_picture]);
+    EXPECT_GT(views[beside_picture].center.y, before_up.center.y);  // the view moved up
+    EXPECT_EQ(get_simulation_time(), 14u * 8);
+    pools[beside_picture] = pool_bytes();
+  }
+  EXPECT_EQ(pools[0], pools[1]);
+  EXPECT_EQ(views[0].center.x, views[1].center.x);
+  EXPECT_EQ(views[0].center.y, views[1].center.y);
 }
 
 // At x1 a turn is one frame, one picture and one paced wait, as before the

@@ -11,8 +11,13 @@
 //   the end of every compute (for the picture that follows it); drawing takes
 //   none and changes no simulation state, so a pool runs the same however
 //   often, or whether, it is drawn.
+// - The frame worker runs only between a fast turn's handing it the frames and
+//   that turn's waiting for them; meanwhile this thread only replays the
+//   recorded picture into the back buffer and presents it, touching nothing
+//   the frames read or write.
 #include "app/control.h"
 
+#include <atomic>
 #include <ctime>
 
 #include "app/K_mouse.h"
@@ -40,6 +45,15 @@
 #include "sim/parameters.h"
 #include "sim/pond.h"
 
+// A browser build without threads computes every turn's frames before drawing.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define TIDEMERE_FRAME_WORKER 0
+#else
+#define TIDEMERE_FRAME_WORKER 1
+#include <semaphore>
+#include <thread>
+#endif
+
 namespace {
 
 constexpr int WATER_COLOR = PALETTE_WATER;  // colour-map entry the back buffer is cleared to
@@ -59,11 +73,14 @@ struct controller_state_type {
   int paused_turns_left;  // turns a paused window still draws
   int paused_view_turns_left;  // of which the view moves too
   bool notice_on_screen;  // the last picture shows a notice
+  bool frames_beside_picture_on;  // fast turns compute on the worker (where the build has threads)
 };
 
 controller_state_type controller = {};
 
 const statistics_type blank_statistics = {};  // too large for the stack
+
+void stop_frame_worker();  // joins the worker thread, if one runs
 
 // Empties the swimbot and food tables and the statistics series left by an
 // earlier run in this process, without a random draw.
@@ -98,6 +115,7 @@ void start_up(const K_window_type& window, uint32_t clock_reading, const char* d
   clear_leftovers_of_an_earlier_run();
   controller = {};
   controller.clock_reading = clock_reading;
+  controller.frames_beside_picture_on = true;
   initialize_session();
   initialize_time_controls();
   initialize_notice();
@@ -159,6 +177,8 @@ void resize_screen(const K_window_type& window) {
 
 uint32_t start_up_clock_reading() { return controller.clock_reading; }
 
+void set_frames_beside_picture(bool on) { controller.frames_beside_picture_on = on; }
+
 void compute() {
   compute_frame();
   keepFrameDurationBelowLimit();
@@ -203,7 +223,8 @@ void show_graphics(const K_window_type& window) {
   swapbuffers(window);
 }
 
-void show_window(const K_window_type& window) {
+// What show_window draws, without handing it to the presenter.
+static void draw_window() {
   draw_scene_and_panels();
   const time_controls_type& t = time_controls_record();
   if (t.status_line_shown) {
@@ -215,6 +236,10 @@ void show_window(const K_window_type& window) {
   const uint32_t now = clock_now();
   controller.notice_on_screen = notice_showing(now);
   show_notice(now, t.status_line_shown ? STATUS_LINE_HEIGHT * K_interface_scale() : 0);
+}
+
+void show_window(const K_window_type& window) {
+  draw_window();
   swapbuffers(window);
 }
 
@@ -227,6 +252,7 @@ void show_swimmer_annotations() {
 }
 
 bool terminate(file_report_type* report) {
+  stop_frame_worker();
   finish_autosave();
   char recent_pool[K_FILE_LOCATION_BYTES];
   K_file_location(RECENT_POOL_FILE_NAME, recent_pool);
@@ -280,27 +306,45 @@ bool run_paused_turn() {
   return true;
 }
 
-// As many frames as fit in the paced frame beside the picture; the rate is
-// measured over about a second.
-void run_max_speed_frames() {
-  const K_host_services_type& host = K_host_services();
-  if (host.tick == nullptr) {
-    for (uint32_t f = 0; f < FRAMES_PER_TURN_WITHOUT_TICK; f++) compute_frame();
+// A turn's frames, on whichever thread computes them: a fixed number, or (at
+// max) as many as fit before the turn's time is used up, at least one.
+struct frame_job_type {
+  uint32_t fixed_frames;  // 0: until the clock says the turn is full
+  uint32_t turn_start;    // tick the turn's time counts from
+  uint32_t budget;        // milliseconds from turn_start the frames may fill
+  const std::atomic<bool>* picture_pending;  // while set, frames go on past the budget; nullptr: none
+  uint32_t computed;      // out: frames computed
+  uint32_t end_tick;      // out: the clock after the last frame (turn_start with a fixed count)
+};
+
+void run_frame_job(frame_job_type* job) {
+  job->computed = 0;
+  job->end_tick = job->turn_start;
+  if (job->fixed_frames > 0) {
+    for (; job->computed < job->fixed_frames; job->computed++) compute_frame();
     return;
   }
-  uint32_t now = host.tick();
-  if (!controller.measuring_rate) {
-    controller.measuring_rate = true;
-    controller.rate_start_tick = now;
-    controller.rate_frames = 0;
-  }
-  const uint32_t budget =
-      controller.draw_milliseconds < FRAME_DURATION_LIMIT ? FRAME_DURATION_LIMIT - controller.draw_milliseconds : 1;
+  const K_host_services_type& host = K_host_services();
+  uint32_t now = job->turn_start;
   do {
     compute_frame();
-    controller.rate_frames++;
+    job->computed++;
     now = host.tick();
-  } while (now - controller.tick_count < budget);
+  } while (now - job->turn_start < job->budget ||
+           (job->picture_pending != nullptr && job->picture_pending->load(std::memory_order_acquire)));
+  job->end_tick = now;
+}
+
+void start_rate_measure(uint32_t now) {
+  if (controller.measuring_rate) return;
+  controller.measuring_rate = true;
+  controller.rate_start_tick = now;
+  controller.rate_frames = 0;
+}
+
+// The max speed's rate, measured over about a second.
+void count_rate(uint32_t frames, uint32_t now) {
+  controller.rate_frames += frames;
   const uint32_t elapsed = now - controller.rate_start_tick;
   if (elapsed >= RATE_WINDOW_MILLISECONDS) {
     set_measured_frames_per_second(static_cast<uint32_t>(uint64_t{controller.rate_frames} * 1000 / elapsed));
@@ -309,11 +353,102 @@ void run_max_speed_frames() {
   }
 }
 
+// As many frames as fit in the paced frame beside the picture.
+void run_max_speed_frames() {
+  const K_host_services_type& host = K_host_services();
+  if (host.tick == nullptr) {
+    for (uint32_t f = 0; f < FRAMES_PER_TURN_WITHOUT_TICK; f++) compute_frame();
+    return;
+  }
+  start_rate_measure(host.tick());
+  const uint32_t budget =
+      controller.draw_milliseconds < FRAME_DURATION_LIMIT ? FRAME_DURATION_LIMIT - controller.draw_milliseconds : 1;
+  frame_job_type job = {0, controller.tick_count, budget, nullptr, 0, 0};
+  run_frame_job(&job);
+  count_rate(job.computed, job.end_tick);
+}
+
 void show_window_timed(const K_window_type& window) {
   const K_host_services_type& host = K_host_services();
   const uint32_t before = host.tick != nullptr ? host.tick() : 0;
   show_window(window);
   controller.draw_milliseconds = host.tick != nullptr ? host.tick() - before : 0;
+}
+
+#if TIDEMERE_FRAME_WORKER
+// The second core's thread: made at the first fast turn and kept until
+// terminate. The main thread hands it a job and waits for it within one turn,
+// so nothing else on the main thread (input, autosave, files) ever runs beside
+// its frames; what runs beside them reads only the display list and writes only
+// the back buffer and the window.
+struct frame_worker_type {
+  std::thread thread;
+  std::binary_semaphore job_given{0};
+  std::binary_semaphore job_done{0};
+  frame_job_type job;
+  std::atomic<bool> picture_pending{false};  // the main thread is still putting the picture on screen
+  bool quit = false;
+};
+
+// Never destroyed: a process that ends without terminate leaves the thread
+// waiting for a job, and no destructor joins it from the wrong thread.
+frame_worker_type* frame_worker = nullptr;
+
+void run_frame_worker(frame_worker_type* w) {
+  for (;;) {
+    w->job_given.acquire();
+    if (w->quit) return;
+    run_frame_job(&w->job);
+    w->job_done.release();
+  }
+}
+
+frame_worker_type& started_frame_worker() {
+  if (frame_worker == nullptr) frame_worker = new frame_worker_type;
+  if (!frame_worker->thread.joinable()) {
+    frame_worker->quit = false;
+    frame_worker->thread = std::thread(run_frame_worker, frame_worker);
+  }
+  return *frame_worker;
+}
+
+void stop_frame_worker() {
+  if (frame_worker == nullptr || !frame_worker->thread.joinable()) return;
+  frame_worker->quit = true;
+  frame_worker->job_given.release();
+  frame_worker->thread.join();
+}
+
+// A fast turn on two cores: the picture of the pool as it is now is recorded
+// here, then the worker computes the turn's frames while this thread replays
+// the picture into the back buffer and hands it to the presenter. The picture
+// therefore shows the pool as it was before the turn's frames.
+void run_frames_beside_picture(const K_window_type& window, uint32_t fixed_frames) {
+  K_start_recording();
+  draw_window();
+  K_stop_recording();
+  frame_worker_type& w = started_frame_worker();
+  const K_host_services_type& host = K_host_services();
+  if (fixed_frames == 0) start_rate_measure(host.tick());
+  w.job = {fixed_frames, controller.tick_count, FRAME_DURATION_LIMIT, &w.picture_pending, 0, 0};
+  w.picture_pending.store(true, std::memory_order_release);
+  w.job_given.release();
+  K_replay_recording();
+  swapbuffers(window);
+  w.picture_pending.store(false, std::memory_order_release);
+  w.job_done.acquire();
+  if (fixed_frames == 0) count_rate(w.job.computed, w.job.end_tick);
+}
+#else
+void run_frames_beside_picture(const K_window_type&, uint32_t) {}
+void stop_frame_worker() {}
+#endif
+
+// Turns at the fast speeds (x2 and up, and max) compute their frames beside
+// the picture where the build has threads and the host has a clock.
+bool frames_go_beside_picture(const time_controls_type& t) {
+  return TIDEMERE_FRAME_WORKER && controller.frames_beside_picture_on && K_host_services().tick != nullptr &&
+         !t.paused && frames_per_turn(t.speed_level) != 1;
 }
 
 }  // namespace
@@ -331,12 +466,16 @@ void run_turn(const K_window_type& window) {
     take_view_turns_request();
     controller.paused_turns_left = 0;
     controller.paused_view_turns_left = 0;
-    if (at_max) {
-      run_max_speed_frames();
+    if (frames_go_beside_picture(t)) {
+      run_frames_beside_picture(window, frames_per_turn(t.speed_level));
     } else {
-      for (uint32_t f = frames_per_turn(t.speed_level); f > 0; f--) compute_frame();
+      if (at_max) {
+        run_max_speed_frames();
+      } else {
+        for (uint32_t f = frames_per_turn(t.speed_level); f > 0; f--) compute_frame();
+      }
+      show_window_timed(window);
     }
-    show_window_timed(window);
   }
   // Between the picture and the wait: the autosave's reading of the pool is
   // paid for out of the frame's spare time. Without a clock there is none.

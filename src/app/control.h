@@ -39,10 +39,22 @@ void show_window(const K_window_type& window);
 // picture when there is something new to show, then the autosave when one is
 // due (app/autosave: running time is the clock's while not paused), then the
 // pacing's wait, in which input arrives. Input is taken between frames only, and every frame is
-// compute_frame, so a pool runs the same at every speed and through pauses.
+// compute_frame, so a pool runs the same at every speed and through pauses. At the
+// fast speeds the picture comes first and the frames run beside it (set_frames_beside_picture).
 // While paused, a turn after input still moves the mouse, the panels and the
 // view (a drag, a zoom) and draws them.
 void run_turn(const K_window_type& window);
+// At the fast speeds (x2 and up, and max) a turn first records the picture of
+// the pool as it is, then a worker thread computes the turn's frames (the same
+// compute_frame calls, at max until the paced frame is full and the picture is
+// on screen) while this thread writes the recorded picture into the back
+// buffer and hands it to the presenter; the turn waits for the worker before
+// it ends. The picture then shows the pool one turn earlier than the frames
+// have reached. This needs threads in the build and a clock in the host
+// services, whose tick the worker reads. start_up turns it on; off, every
+// turn computes its frames and then draws, on this thread alone (for tests
+// and measurements).
+void set_frames_beside_picture(bool on);
 // The scene alone (water, pool, food, annotations, swimbots), without panels
 // or graphs, into the back buffer: pictures and films made without a window.
 void show_scene();

@@ -4,6 +4,8 @@
 // reaches the raster layer through K_raster_coordinate, so no conversion is
 // undefined and nothing is written outside the back buffer. The buffer is
 // only reallocated by K_set_up_back_buffer (start-up and resize), never per frame.
+// While recording, no pixel is written: the same raster calls go to the
+// display list, and the drawing state moves exactly as when drawing.
 #include "kit/K_graphics_library.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "kit/K_assert.h"
 #include "kit/K_camera.h"
 #include "kit/K_characters.h"
+#include "kit/K_display_list.h"
 #include "kit/K_host_services.h"
 #include "kit/K_math_tools.h"
 #include "kit/K_palette.h"
@@ -73,9 +76,57 @@ struct back_buffer_state {
 };
 back_buffer_state back_buffer;
 
-K_raster_image_type target() {
-  if (!g.buffer_is_target || back_buffer.pixels.empty()) return {nullptr, 0, 0, 0};
+K_raster_image_type back_buffer_image() {
+  if (back_buffer.pixels.empty()) return {nullptr, 0, 0, 0};
   return {back_buffer.pixels.data(), back_buffer.width, back_buffer.height, back_buffer.width};
+}
+
+K_raster_image_type target() {
+  if (!g.buffer_is_target) return {nullptr, 0, 0, 0};
+  return back_buffer_image();
+}
+
+// A picture recorded instead of drawn: made at the first recording, kept until
+// initialize_K_graphics_library.
+struct recording_state_type {
+  bool on;
+  bool into_back_buffer;  // the buffer was the target when the recording started
+  K_display_list_type list;
+};
+recording_state_type recording;
+
+// Every pixel the library writes into its target goes through these four: drawn
+// at once, or appended to the display list while recording.
+void target_line(int x0, int y0, int x1, int y1, uint16_t pixel) {
+  if (recording.on) {
+    K_record_line(&recording.list, x0, y0, x1, y1, pixel);
+  } else {
+    K_raster_line(target(), x0, y0, x1, y1, pixel);
+  }
+}
+
+void target_fill_rectangle(int x1, int y1, int x2, int y2, uint16_t pixel) {
+  if (recording.on) {
+    K_record_fill_rectangle(&recording.list, x1, y1, x2, y2, pixel);
+  } else {
+    K_raster_fill_rectangle(target(), x1, y1, x2, y2, pixel);
+  }
+}
+
+void target_ellipse(int left, int top, int right, int bottom, uint16_t fill, uint16_t outline) {
+  if (recording.on) {
+    K_record_ellipse(&recording.list, left, top, right, bottom, fill, outline);
+  } else {
+    K_raster_ellipse(target(), left, top, right, bottom, fill, outline);
+  }
+}
+
+void target_polygon(const K_raster_point_type* points, int n, uint16_t fill, uint16_t outline) {
+  if (recording.on) {
+    K_record_polygon(&recording.list, points, n, fill, outline);
+  } else {
+    K_raster_polygon(target(), points, n, fill, outline);
+  }
 }
 
 uint16_t rgb555(int red, int green, int blue) {
@@ -101,7 +152,7 @@ K_raster_point_type pixel_of(double x, double y) {
 }
 
 void line_to(K_raster_point_type end) {
-  K_raster_line(target(), g.current_point.x, g.current_point.y, end.x, end.y, g.current_pen);
+  target_line(g.current_point.x, g.current_point.y, end.x, end.y, g.current_pen);
   g.current_point = end;
 }
 
@@ -129,13 +180,12 @@ void draw_scaled_glyph(const character_type& glyph, int x, int y, int s) {
     if (glyph.d[i]) K_raster_line(mask, from.x, from.y, to.x, to.y, 1);
     from = to;
   }
-  const K_raster_image_type image = target();
   for (int row = 0; row < GLYPH_MASK_SIDE; row++) {
     for (int column = 0; column < GLYPH_MASK_SIDE; column++) {
       if (glyph_mask[row * GLYPH_MASK_SIDE + column] == 0) continue;
       const int left = x + (column - GLYPH_MASK_ORIGIN) * s;
       const int top = y + (row - GLYPH_MASK_ORIGIN) * s;
-      K_raster_fill_rectangle(image, left, top, left + s, top + s, g.current_pen);
+      target_fill_rectangle(left, top, left + s, top + s, g.current_pen);
     }
   }
   // Where the pen would stand after the glyph's last point, as at scale 1.
@@ -151,12 +201,9 @@ void draw_glyph(int c, int* x, int y, int dx, int dy) {
     *x += glyph.k * s;
     return;
   }
-  const K_raster_image_type image = target();
   for (int i = 0; i < glyph.num && i < MAX_CHARACTER_POINTS; i++) {
     const K_raster_point_type point{*x + glyph.x[i] + dx, y + glyph.y[i] + dy};
-    if (glyph.d[i]) {
-      K_raster_line(image, g.current_point.x, g.current_point.y, point.x, point.y, g.current_pen);
-    }
+    if (glyph.d[i]) target_line(g.current_point.x, g.current_point.y, point.x, point.y, g.current_pen);
     g.current_point = point;
   }
   *x += glyph.k;
@@ -173,6 +220,7 @@ void initialize_K_graphics_library() {
   g = {};
   g.interface_scale = 1;
   back_buffer = {};
+  recording = {};
 }
 
 void K_set_interface_scale(int scale) { g.interface_scale = std::clamp(scale, 1, K_MAX_INTERFACE_SCALE); }
@@ -197,7 +245,7 @@ void K_scaled_point(double x, double y) {
     return;
   }
   const K_raster_point_type p = pixel_of(x, y);
-  K_raster_fill_rectangle(target(), p.x, p.y, p.x + s, p.y + s, g.current_pen);
+  target_fill_rectangle(p.x, p.y, p.x + s, p.y + s, g.current_pen);
   g.current_point = p;
   g.graphics_cursor = {static_cast<float>(p.x), static_cast<float>(p.y)};
 }
@@ -439,7 +487,7 @@ void circ(double x, double y, double radius) {
 void circf(double x, double y, double radius) {
   const K_raster_point_type a = pixel_of(x - radius, y - radius);
   const K_raster_point_type b = pixel_of(x + radius, y + radius);
-  K_raster_ellipse(target(), a.x, a.y, b.x, b.y, g.current_pen, g.current_pen);
+  target_ellipse(a.x, a.y, b.x, b.y, g.current_pen, g.current_pen);
 }
 
 void rect(double x1, double y1, double x2, double y2) {
@@ -453,14 +501,14 @@ void rect(double x1, double y1, double x2, double y2) {
 void rectf(double x1, double y1, double x2, double y2) {
   const K_raster_point_type a = pixel_of(x1, y1);
   const K_raster_point_type b = pixel_of(x2, y2);
-  K_raster_fill_rectangle(target(), a.x, a.y, b.x, b.y, g.current_pen);
+  target_fill_rectangle(a.x, a.y, b.x, b.y, g.current_pen);
 }
 
 void polygon(const vector_2D_type* points, int n) {
   K_ASSERT(n <= MAX_POLYGON_POINTS);  // the staging area holds 30 points
   if (n < 1) return;
   for (int i = 0; i < n; i++) g.polygon_point[i] = pixel_of(points[i].x, points[i].y);
-  K_raster_polygon(target(), g.polygon_point, n, g.current_pen, g.current_pen);
+  target_polygon(g.polygon_point, n, g.current_pen, g.current_pen);
 }
 
 void outlined_polygon(const vector_2D_type* points, int n, int outline_index) {
@@ -482,14 +530,14 @@ void outlined_polygon(const vector_2D_type* points, int n, int outline_index) {
   for (int i = 0; i < n; i++) g.polygon_point[i] = pixel_of(points[i].x, points[i].y);
   const uint16_t fill = g.current_pen;
   color(outline_index);
-  K_raster_polygon(target(), g.polygon_point, n, fill, g.current_pen);
+  target_polygon(g.polygon_point, n, fill, g.current_pen);
   g.current_point = g.polygon_point[0];
   g.graphics_cursor = {static_cast<float>(g.current_point.x), static_cast<float>(g.current_point.y)};
 }
 
 void clear() {
-  K_raster_fill_rectangle(target(), 0, 0, K_raster_coordinate(g.window.size.x), K_raster_coordinate(g.window.size.y),
-                          g.current_pen);
+  target_fill_rectangle(0, 0, K_raster_coordinate(g.window.size.x), K_raster_coordinate(g.window.size.y),
+                        g.current_pen);
 }
 
 void cmov2(double x, double y) {
@@ -530,6 +578,21 @@ void show_wavy_K_character(int c, int* x, int y, float frequency, float amplitud
   const int dx = K_raster_coordinate(s * amplitude * 0.5);
   const int dy = K_raster_coordinate(s * amplitude);
   draw_glyph(c, x, y, dx, dy);
+}
+
+void K_start_recording() {
+  recording.on = true;
+  recording.into_back_buffer = g.buffer_is_target;
+  K_clear_display_list(&recording.list);
+}
+
+void K_stop_recording() { recording.on = false; }
+bool K_recording() { return recording.on; }
+const K_display_list_type& K_recorded_display_list() { return recording.list; }
+
+void K_replay_recording() {
+  if (!recording.into_back_buffer) return;  // drawn directly, it would have written nothing
+  K_replay_display_list(recording.list, back_buffer_image());
 }
 
 uint32_t K_get_wave_clock() { return g.wave_clock; }

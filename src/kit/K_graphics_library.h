@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kit/K_camera.h"
+#include "kit/K_display_list.h"
 #include "kit/K_vector_tools.h"
 
 constexpr int MAX_WORLD_VIEWS = 10;
@@ -102,6 +103,19 @@ void wavy_charstr(const char* string, float amplitude, float frequency);
 void show_K_character(int c, int* x, int y);  // glyph c with its origin at pixel (x, y); x advances
 void show_wavy_K_character(int c, int* x, int y, float frequency, float amplitude);
 int K_string_width(const char* string);  // pixels charstr advances over the string, at the interface scale
+
+// Recording: while it is on, the primitives append the raster calls they would
+// make on the back buffer to the library's display list instead of writing
+// pixels; everything else they do (the cursor, the pen, the wave clock, the
+// text layout) happens as when they draw. Replaying writes those pixels later.
+void K_start_recording();  // empties the list; its storage is kept
+void K_stop_recording();
+bool K_recording();
+const K_display_list_type& K_recorded_display_list();
+// Writes the recorded picture into the back buffer (nothing when the buffer was
+// not the drawing target at the start). It reads only the list and writes only
+// the buffer, so it can run beside code that does not draw.
+void K_replay_recording();
 
 // Read-outs of the drawing state, for tests and tools.
 uint32_t K_get_wave_clock();

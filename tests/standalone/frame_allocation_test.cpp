@@ -9,7 +9,9 @@
 
 #include "app/control.h"
 #include "app/session.h"
+#include "app/time_controls.h"
 #include "kit/K_graphics_library.h"
+#include "kit/K_host_services.h"
 #include "observe/lineage.h"
 #include "observe/phylogeny.h"
 #include "sim/swimmers.h"
@@ -78,6 +80,36 @@ TEST(FrameAllocation, AFullPoolRunsAndIsDrawnWithoutAllocating) {
   std::fclose(events);
   EXPECT_EQ(allocations, 0);
   EXPECT_GT(get_number_of_swimmers(), MAX_SWIMMERS / 2);  // the frames ran a full pool
+}
+
+// A clock for the turns below: every reading is a millisecond later, and a wait passes as asked.
+uint32_t fake_clock = 0;
+uint32_t fake_tick() { return fake_clock += 1; }
+void fake_wait(uint32_t milliseconds) { fake_clock += milliseconds; }
+
+// The window's fast turns over a full pool, at x8 and at max: the picture is
+// recorded, the worker computes the frames while the recording is replayed and
+// presented. Once the worker and the display list exist, none allocates.
+TEST(FrameAllocation, FastTurnsBesideThePictureRunWithoutAllocating) {
+  const K_window_type window = {HEADLESS_WINDOW_WIDTH, HEADLESS_WINDOW_HEIGHT};
+  start_up(window, 1234, nullptr);
+  start_fresh_random_pool();
+  resize_screen(window);
+  test_pools::fill_swimmers(MAX_SWIMMERS, test_pools::random_dna_with_parts(11));
+  const K_host_services_type previous = K_install_host_services({fake_tick, fake_wait, nullptr, nullptr, nullptr});
+  for (int level = 0; level < 3; level++) double_speed();  // x8
+  allocations = 0;
+  for (int turn = 0; turn < 5; turn++) run_turn(window);
+  for (int level = 3; level < SPEED_LEVEL_MAX; level++) double_speed();
+  for (int turn = 0; turn < 5; turn++) run_turn(window);
+  counting = true;
+  for (int turn = 0; turn < 20; turn++) run_turn(window);
+  for (int level = SPEED_LEVEL_MAX; level > 3; level--) halve_speed();
+  for (int turn = 0; turn < 20; turn++) run_turn(window);
+  counting = false;
+  K_install_host_services(previous);
+  EXPECT_EQ(allocations, 0);
+  EXPECT_GT(get_simulation_time(), 20u * 8 + 20);
 }
 
 // The evolution panel drawn over a full pool, each view and chart in turn: after a first drawing of
