@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/control.h"
+#include "observe/microscope.h"
 #include "sim/swimmers.h"
 
 namespace bench_pools {
@@ -14,6 +15,21 @@ inline void start_random_pool_with(K_window_type window, int living, double radi
   start_fresh_random_pool();
   resize_screen(window);
   crowd_pool_with_random_swimbots(living, radius);
+}
+
+// The microscope held still on a square `size` across around `center` (size 0 keeps
+// the size it has), tracking nothing, so every picture of a benchmark sees the same place.
+inline void hold_view_on(float size, vector_2D_type center) {
+  set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+  microscope_type m;
+  get_microscope_data_for_saving_file(&m);
+  if (size > 0.0f) m.size = size;
+  m.center = center;
+  m.velocity = {0.0f, 0.0f};
+  m.zoom_velocity = 0.0f;
+  m.timer = 0;
+  set_microscope_data(m);
+  compute_microscope();
 }
 
 }  // namespace bench_pools

@@ -32,17 +32,8 @@ bool keep_bytes(void* context, const uint8_t* data, size_t size) {
 void start_pool(K_window_type window, double radius, float view_size) {
   bench_pools::start_random_pool_with(window, LIVING, radius);
   for (int f = 0; f < 100; f++) compute();
-  set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
   set_global_view_of_microscope(0);
-  microscope_type m;
-  get_microscope_data_for_saving_file(&m);
-  m.size = view_size;
-  m.center = {0.0f, 0.0f};
-  m.velocity = {0.0f, 0.0f};
-  m.zoom_velocity = 0.0f;
-  m.timer = 0;
-  set_microscope_data(m);
-  compute_microscope();
+  bench_pools::hold_view_on(view_size, {0.0f, 0.0f});
 }
 
 // One picture per iteration: the scene drawn and encoded at the given compression.

@@ -25,17 +25,8 @@ void start_pool(double radius) {
 // View sizes whose zoom measure on 1000 pixels picks each level: 400 (20000,
 // very close), 2000 (4000, close), 8000 (1000, far); 0 for the global view.
 void look_at(double size, vector_2D_type center) {
-  set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
   set_global_view_of_microscope(size == 0.0 ? 1 : 0);
-  microscope_type m;
-  get_microscope_data_for_saving_file(&m);
-  if (size > 0.0) m.size = static_cast<float>(size);
-  m.center = center;
-  m.velocity = {0.0f, 0.0f};
-  m.zoom_velocity = 0.0f;
-  m.timer = 0;
-  set_microscope_data(m);
-  compute_microscope();
+  bench_pools::hold_view_on(static_cast<float>(size), center);
 }
 
 // Living swimbots that pass the culling of the projected view.

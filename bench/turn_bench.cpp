@@ -54,16 +54,7 @@ void present(const K_back_buffer_type& b) {
 // The start-up view (size 0) or a square of the given size around the pool's centre, held still.
 void look_at(double size) {
   if (size == 0.0) return;
-  set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
-  microscope_type m;
-  get_microscope_data_for_saving_file(&m);
-  m.size = static_cast<float>(size);
-  m.center = {0.0f, 0.0f};
-  m.velocity = {0.0f, 0.0f};
-  m.zoom_velocity = 0.0f;
-  m.timer = 0;
-  set_microscope_data(m);
-  compute_microscope();
+  bench_pools::hold_view_on(static_cast<float>(size), {0.0f, 0.0f});
 }
 
 // range(0): 1 beside the picture, 0 on one thread.
