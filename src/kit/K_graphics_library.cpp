@@ -540,6 +540,11 @@ void clear() {
                         g.current_pen);
 }
 
+void K_line(double x1, double y1, double x2, double y2) {
+  move2(x1, y1);
+  draw2(x2, y2);
+}
+
 void cmov2(double x, double y) {
   g.x_char = static_cast<float>(x);
   g.y_char = static_cast<float>(y);
@@ -551,6 +556,11 @@ void charstr(const char* string) {
   const K_raster_point_type origin = text_origin();
   int x = origin.x;
   for (const char* s = string; *s != '\0'; s++) show_K_character(*s, &x, origin.y);
+}
+
+void K_text_at(double x, double y, const char* string) {
+  cmov2(x, y);
+  charstr(string);
 }
 
 void wavy_charstr(const char* string, float amplitude, float frequency) {

@@ -65,6 +65,7 @@ void map_world_coordinate_to_screen_coordinate(double world_x, double world_y, i
 // Primitives, in world coordinates of the current view and in the current colour.
 void move2(double x, double y);
 void draw2(double x, double y);  // one-pixel line below width 2, else a bundle of parallel lines
+void K_line(double x1, double y1, double x2, double y2);  // move2 to the first point, draw2 to the second
 void linewidth(float width);     // pixels
 void pnt2(double x, double y);   // one pixel
 void big_pnt2(double x, double y);  // a 2 x 2 dot
@@ -99,6 +100,7 @@ void K_scaled_point(double x, double y);
 void cmov2(double x, double y);  // world position where text starts
 void char_size(double size);     // recorded only
 void charstr(const char* string);
+void K_text_at(double x, double y, const char* string);  // cmov2, then charstr
 void wavy_charstr(const char* string, float amplitude, float frequency);
 void show_K_character(int c, int* x, int y);  // glyph c with its origin at pixel (x, y); x advances
 void show_wavy_K_character(int c, int* x, int y, float frequency, float amplitude);

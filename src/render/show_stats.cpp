@@ -24,16 +24,6 @@ struct panel_type {
   double left, bottom, right, top, width, height;
 };
 
-void line(double x1, double y1, double x2, double y2) {
-  move2(x1, y1);
-  draw2(x2, y2);
-}
-
-void text_at(double x, double y, const char* text) {
-  cmov2(x, y);
-  charstr(text);
-}
-
 void show_background_shadow(const panel_type& p) {
   const double a = 0.06 * p.width;
   const double b = 0.001 * p.width;
@@ -54,11 +44,11 @@ void show_tic_marks(const panel_type& p) {
   for (const level_type& level : levels) {
     const double y = p.bottom + level.fraction * p.height;
     color(SCALE_LINE_COLOR);
-    line(p.left + m, y, p.right - m, y);
+    K_line(p.left + m, y, p.right - m, y);
     color(SCALE_SHADOW_COLOR);
-    line(p.left + m, y - e, p.right - m, y - e);
+    K_line(p.left + m, y - e, p.right - m, y - e);
     color(SCALE_NUMBER_COLOR);
-    text_at(p.left + m, y + e, level.label);
+    K_text_at(p.left + m, y + e, level.label);
   }
 }
 
@@ -68,9 +58,9 @@ void show_population_graphs(const panel_type& p, const statistics_type& stats) {
   for (int t = 2; t <= stats.counter; t++) {
     const double x = p.left + t * SAMPLE_STEP * p.width;
     color(PALETTE_WHITE);
-    line(x_previous, y_of(stats.swimmer_count[t - 1]), x, y_of(stats.swimmer_count[t]));
+    K_line(x_previous, y_of(stats.swimmer_count[t - 1]), x, y_of(stats.swimmer_count[t]));
     color(PALETTE_GREEN);
-    line(x_previous, y_of(stats.food_count[t - 1]), x, y_of(stats.food_count[t]));
+    K_line(x_previous, y_of(stats.food_count[t - 1]), x, y_of(stats.food_count[t]));
     x_previous = x;
   }
 }
@@ -80,15 +70,15 @@ void show_labels(const panel_type& p, const statistics_type& stats) {
   linewidth(1.0f);
   color(CAPTION_COLOR);
   for (int k = 1; k <= 10; k++) {
-    text_at(p.left - s, p.bottom + p.height * (p.top - 0.3 * p.height - k * s), CAPTION_LETTERS[k - 1]);
+    K_text_at(p.left - s, p.bottom + p.height * (p.top - 0.3 * p.height - k * s), CAPTION_LETTERS[k - 1]);
   }
   char left_label[STATS_LABEL_BYTES];
   char right_label[STATS_LABEL_BYTES];
   format_time_axis(stats.time, left_label, right_label);
   const double axis_y = p.bottom - 0.03 * p.height;
-  text_at(p.left, axis_y, left_label);
-  text_at(p.left + 0.3 * p.width, axis_y, "-- time --");
-  text_at(p.left + 0.8 * p.width, axis_y, right_label);
+  K_text_at(p.left, axis_y, left_label);
+  K_text_at(p.left + 0.3 * p.width, axis_y, "-- time --");
+  K_text_at(p.left + 0.8 * p.width, axis_y, right_label);
 
   const int newest_swimmers = stats.swimmer_count[stats.counter];
   const int newest_food = stats.food_count[stats.counter];
@@ -104,11 +94,11 @@ void show_labels(const panel_type& p, const statistics_type& stats) {
   const double y0 = p.top - 0.1 * s;
   const double step = 0.05 * p.height;
   color(TIME_READOUT_COLOR);
-  text_at(x, y0 - step, time_label);
+  K_text_at(x, y0 - step, time_label);
   color(PALETTE_WHITE);
-  text_at(x, y0 - 2 * step, swimmer_count_label);
+  K_text_at(x, y0 - 2 * step, swimmer_count_label);
   color(FOOD_COUNT_COLOR);
-  text_at(x, y0 - 3 * step, food_count_label);
+  K_text_at(x, y0 - 3 * step, food_count_label);
 }
 
 }  // namespace

@@ -116,13 +116,7 @@ int click_evolution_panel(int x, int y) {
 }
 
 void show_evolution_panel() {
-  if (!panel.open) return;
-  int width = 0;
-  int height = 0;
-  get_graphics_window_size(&width, &height);
-  if (width <= 0 || height <= 0) return;
-  pushmatrix();
-  ortho2(0.0, static_cast<double>(height) / width, 0.0, 1.0);
+  if (!panel.open || !push_interface_space()) return;
   clear_evolution_targets();
   show_interface_panel(PALETTE_GREY_159, PANEL.left, PANEL.bottom, PANEL.right, PANEL.top);
   char_size(INTERFACE_BUTTON_FONT_SIZE);

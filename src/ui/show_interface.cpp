@@ -487,15 +487,20 @@ file_status_text_type swimmer_file_status_text(FileStatus status) {
   }
 }
 
-void show_interface() {
+bool push_interface_space() {
   int width = 0;
   int height = 0;
   get_graphics_window_size(&width, &height);
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0) return false;
   pushmatrix();
   // x from 0 to height / width: the drawing library scales both axes by the
   // window height, so this spans the window's whole width, as the hit test does.
   ortho2(0.0, static_cast<double>(height) / width, 0.0, 1.0);
+  return true;
+}
+
+void show_interface() {
+  if (!push_interface_space()) return;
   display_interface_graphics();
   K_show_buttons();
   popmatrix();

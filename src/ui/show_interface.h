@@ -10,6 +10,11 @@
 // The panels in interface space, then the buttons (see ui/interface.h).
 void show_interface();
 
+// Pushes interface space as the view: x from 0 to height / width, y from 0 to 1,
+// the window's whole width, as the hit test reads it. False, with nothing
+// pushed, for a window with no area; otherwise the caller pops.
+bool push_interface_space();
+
 // Draws every screen of interface_record() that is on, in interface space
 // (the caller sets the view).
 void display_interface_graphics();

@@ -5,26 +5,9 @@
 # output when not on a terminal. Usage: batch_cli.sh BUILD_FOLDER
 set -uo pipefail
 
-build=$(cd "$1" && pwd)
-batch="$build/tidemere-batch"
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# expect_exit CODE ARGS...: runs the runner, keeps stdout and stderr in out.txt and err.txt.
-expect_exit() {
-  local expected=$1
-  shift
-  "$batch" "$@" >out.txt 2>err.txt
-  local actual=$?
-  [ "$actual" -eq "$expected" ] || fail "'$*' exited $actual, expected $expected; stderr: $(cat err.txt)"
-}
+source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail, expect_exit
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT  # some checks leave read-only folders
+expect_exit_seconds=0
 
 summary_value() {  # summary_value LABEL FILE
   sed -n "s/^$1: *//p" "$2"

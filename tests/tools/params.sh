@@ -6,15 +6,7 @@
 # Usage: params.sh BUILD_FOLDER
 set -uo pipefail
 
-source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail
-
-expect_exit() {  # expect_exit CODE ARGS...: stdout and stderr in out.txt and err.txt
-  local expected=$1
-  shift
-  "$batch" "$@" >out.txt 2>err.txt
-  local actual=$?
-  [ "$actual" -eq "$expected" ] || fail "'$*' exited $actual, expected $expected; stderr: $(cat err.txt)"
-}
+source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail, expect_exit
 
 # --- the listing reads back ----------------------------------------------------
 expect_exit 0 params

@@ -9,26 +9,10 @@
 # waiting jobs apart and estimates the time left. Usage: sweep_folder.sh BUILD_FOLDER
 set -uo pipefail
 
-build=$(cd "$1" && pwd)
-batch="$build/tidemere-batch"
-work=$(mktemp -d)
+source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail, expect_exit
 holder=""
-trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-expect_exit() {  # CODE ARGS...: the runner's output in out.txt and err.txt, at most 30 s
-  local expected=$1
-  shift
-  timeout 30 "$batch" "$@" >out.txt 2>err.txt
-  local actual=$?
-  [ "$actual" -eq "$expected" ] || fail "'$*' exited $actual, expected $expected; stderr: $(cat err.txt)"
-}
-
+trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT  # a lock holder may still run
+expect_exit_seconds=30
 # --- an empty axis plans nothing: refused ------------------------------------------------
 for axis in "--kinds" "--criteria"; do
   expect_exit 2 sweep plan empty "$axis" "" --frames 10

@@ -6,14 +6,7 @@
 # knobs changed after a job ran stop the collection. Usage: sweep_knobs.sh BUILD_FOLDER
 set -uo pipefail
 
-source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail
-expect_exit() {  # CODE ARGS...: the runner's output in out.txt and err.txt
-  local expected=$1
-  shift
-  timeout 60 "$batch" "$@" >out.txt 2>err.txt
-  local actual=$?
-  [ "$actual" -eq "$expected" ] || fail "'$*' exited $actual, expected $expected; stderr: $(cat err.txt)"
-}
+source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail, expect_exit
 knob() { sed -n "s/^$1 *= *\([^ #]*\).*/\1/p" "$2"; }  # NAME FILE: a knob's value in a knob file
 
 # --- refused plans: exit 2, the message names what is wrong, no folder -------------------------

@@ -6,14 +6,7 @@
 # Usage: sweep_streams.sh BUILD_FOLDER
 set -uo pipefail
 
-source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail
-expect_exit() {  # CODE ARGS...: the runner's output in out.txt and err.txt
-  local expected=$1
-  shift
-  timeout 60 "$batch" "$@" >out.txt 2>err.txt
-  local actual=$?
-  [ "$actual" -eq "$expected" ] || fail "'$*' exited $actual, expected $expected; stderr: $(cat err.txt)"
-}
+source "$(dirname "$0")/preamble.bash"  # build, batch, work (the current folder), fail, expect_exit
 summary_value() { sed -n "s/^$1: *\([0-9]*\).*/\1/p" "$2"; }  # NAME FILE
 # The summary without its speed, which the clock decides.
 summary() { grep -v '^frames per second' out.txt; }

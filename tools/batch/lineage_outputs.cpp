@@ -45,16 +45,6 @@ bool write_text_output(const std::string& name, const std::string& text) {
   return close_atomic_output(file, name);
 }
 
-void line(double x1, double y1, double x2, double y2) {
-  move2(x1, y1);
-  draw2(x2, y2);
-}
-
-void text_at(double x, double y, const char* text) {
-  cmov2(x, y);
-  charstr(text);
-}
-
 // The living tree on a time axis: a horizontal line per swimbot from its birth to its death (or
 // now), a vertical one from a parent's line to each child's at the child's birth.
 void draw_living_tree(const K_window_type& size, uint32_t time) {
@@ -85,20 +75,20 @@ void draw_living_tree(const K_window_type& size, uint32_t time) {
     const phylogeny_node_type& node = phylogeny_node(n);
     color(PALETTE_FIRST_PART + node.color);
     const int64_t end = node.alive ? static_cast<int64_t>(time) : node.destruction_time;
-    line(x_of(node.origin_time), y_of(r), x_of(end), y_of(r));
+    K_line(x_of(node.origin_time), y_of(r), x_of(end), y_of(r));
     for (int c = node.first_child; c != -1; c = phylogeny_node(c).next_sibling) {
       const float rc = row[static_cast<std::size_t>(c)];
-      if (rc >= 0.0f) line(x_of(phylogeny_node(c).origin_time), y_of(r), x_of(phylogeny_node(c).origin_time), y_of(rc));
+      if (rc >= 0.0f) K_line(x_of(phylogeny_node(c).origin_time), y_of(r), x_of(phylogeny_node(c).origin_time), y_of(rc));
     }
   }
   color(PALETTE_WHITE);
-  text_at(left, h - 16.0, count);
-  text_at(one_line ? right - K_string_width(legend) : left, one_line ? h - 16.0 : h - 30.0, legend);
+  K_text_at(left, h - 16.0, count);
+  K_text_at(one_line ? right - K_string_width(legend) : left, one_line ? h - 16.0 : h - 30.0, legend);
   char text[64];
   std::snprintf(text, sizeof text, "frame %" PRId64, first);
-  text_at(left, 6.0, text);
+  K_text_at(left, 6.0, text);
   std::snprintf(text, sizeof text, "frame %" PRIu32, time);
-  text_at(right - K_string_width(text), 6.0, text);
+  K_text_at(right - K_string_width(text), 6.0, text);
   popmatrix();
 }
 
